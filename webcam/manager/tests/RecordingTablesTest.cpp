@@ -192,10 +192,13 @@ protected:
     void SetUp() override {
         m_dir = fs::path(testing::TempDir()) / ("recorder_limits_" + std::to_string(getpid()));
         fs::create_directories(m_dir);
+        m_config =
+            std::make_unique<ConfigFolder>(std::map<std::string, std::string>{{kRecordingFolderLimitKey, kNoFolderBound}});
         ASSERT_EQ(m_recorder.Init(&m_listener, &m_queue), VYR3D_SUCCESS);
     }
     void TearDown() override {
         EXPECT_EQ(m_recorder.Close(), VYR3D_SUCCESS);
+        m_config.reset();
         fs::remove_all(m_dir);
     }
     // Pushes the images one at a time, each once the writer took the one before.
@@ -209,6 +212,7 @@ protected:
     size_t Frames(const std::wstring& name) { return FrameTimeWords((m_dir / name).string()).size(); }
 
     fs::path m_dir;
+    std::unique_ptr<ConfigFolder> m_config;
     LimitListener m_listener;
     CImagesQueue m_queue;
     CFileRecorder m_recorder;
@@ -464,6 +468,7 @@ TEST_F(FileRecorderLimits, ImagesArrivingWhileALimitClosesTheFileAreNotKept) {
 // The default cap (no RecordingFolderLimitMB) is taken once: recordings one after another stop
 // within it instead of each taking half of what is left until the disk is full.
 TEST_F(FileRecorderLimits, TheDefaultFolderCapHoldsForEveryRecording) {
+    ConfigFolder config(std::map<std::string, std::string>{{kRecordingFolderLimitKey, "0"}});
     video_testing::SmallDisk disk(size_t{5} << 20);
     if (!disk.Ready()) GTEST_SKIP() << "no rights to mount a small file system here";
     LogCapture capture(LogLevel::Error);
@@ -488,6 +493,7 @@ TEST_F(FileRecorderLimits, TheDefaultFolderCapHoldsForEveryRecording) {
 // recordings into eight folders, each by a recorder of its own (as each launch of the host has),
 // leave 1/20 of the disk free, at most one image past it.
 TEST_F(FileRecorderLimits, TheDefaultBoundHoldsAcrossFoldersAndLaunches) {
+    ConfigFolder config(std::map<std::string, std::string>{{kRecordingFolderLimitKey, "0"}});
     video_testing::SmallDisk disk(size_t{40} << 20);
     if (!disk.Ready()) GTEST_SKIP() << "no rights to mount a small file system here";
     int refused = 0;
@@ -555,6 +561,7 @@ protected:
         m_port = FreePort();
         std::map<std::string, std::string> entries = m_extraConfig;
         entries["/Manager/AdditionalServices/ServerPort"] = std::to_string(m_port);
+        entries.emplace(kRecordingFolderLimitKey, kNoFolderBound);
         m_config = std::make_unique<ConfigFolder>(entries);
         m_source = std::make_shared<ScriptedSource>();
         CMultiClientManager::CreateInstance(m_source, &m_engine);
@@ -732,7 +739,8 @@ TEST(FileRecorderCloseOnLimit, AsksTheHostToCloseAndEndsTheThreadWithoutTellingT
     const fs::path dir = fs::path(testing::TempDir()) / ("recorder_close_" + std::to_string(getpid()));
     fs::create_directories(dir);
     ConfigFolder config(std::map<std::string, std::string>{
-        {"/Manager/AdditionalServices/RecordingOnLaunch/CloseOnLimitReached", "true"}});
+        {"/Manager/AdditionalServices/RecordingOnLaunch/CloseOnLimitReached", "true"},
+        {kRecordingFolderLimitKey, kNoFolderBound}});
     std::atomic<int> asked{0};
     CFileRecorder::SetCloseApplicationHook([&] { return ++asked; });
     LimitListener listener;

@@ -51,7 +51,8 @@ inline std::map<std::string, std::string> FileServiceConfig(const std::string& f
             {"/Manager/AdditionalServices/EnableRecording", "true"},
             {"/Manager/AdditionalServices/ServerPort", std::to_string(port)},
             {"/Manager/AdditionalServices/ServerIdleTimeoutMs", "0"},
-            {"/Manager/AdditionalServices/RecordingFolder", folder}};
+            {"/Manager/AdditionalServices/RecordingFolder", folder},
+            {manager_test::kRecordingFolderLimitKey, manager_test::kNoFolderBound}};
 }
 
 // The service initialised with `config` and a scripted engine, closed when the object goes;

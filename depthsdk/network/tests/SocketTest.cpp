@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "ulvo_network_testing/DescriptorFill.h"
 #include "ulvo_network_testing/RefusingPort.h"
 #include "SocketClient.h"
 #include "SocketServer.h"
@@ -65,6 +66,23 @@ TEST(Socket, AcceptWithoutPeerTimesOutAndStaysValid) {
     SocketServer server(0, 1, false);
     EXPECT_EQ(server.accept(20), nullptr);
     EXPECT_TRUE(server.isValid());
+}
+
+// Out of descriptors, an accept leaves the peer waiting and the listener good: the peer is taken
+// once descriptors are free again.
+TEST(Socket, AcceptOutOfDescriptorsStaysValidAndTakesThePeerLater) {
+    SocketServer server(0, 1, false);
+    ASSERT_TRUE(server.isValid());
+    DescriptorFill fill(1);
+    ASSERT_TRUE(fill.full());
+    SocketClient client("127.0.0.1", server.boundPort());
+    ASSERT_TRUE(client.isValid());
+    EXPECT_EQ(server.accept(5000), nullptr);
+    EXPECT_TRUE(server.isValid());
+    fill.release();
+    const std::unique_ptr<UNE_Socket> accepted = server.accept(5000);
+    ASSERT_NE(accepted, nullptr);
+    EXPECT_TRUE(accepted->isValid());
 }
 
 TEST(Socket, LinesBytesAndLargeBuffersArriveWhole) {

@@ -83,9 +83,10 @@ std::unique_ptr<UNE_Socket> SocketServer::accept(uint32_t timeoutMs) {
         const int error = errno;
         if (acceptLacksResources(error)) {
             // The listener stays readable while the peer waits: without a pause the caller would
-            // spin. Asking for no event still wakes on the hang-up that a shutdown gives.
+            // spin, even one that asks for no wait. Asking for no event still wakes on the hang-up
+            // that a shutdown gives.
             pollfd hangUp{d, 0, 0};
-            ::poll(&hangUp, 1, static_cast<int>(std::min(timeoutMs, kResourcePauseMs)));
+            ::poll(&hangUp, 1, static_cast<int>(std::clamp(timeoutMs, kShortResourcePauseMs, kResourcePauseMs)));
         } else if (!acceptMayRetry(error)) {
             markInvalid();
         }

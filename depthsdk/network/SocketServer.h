@@ -23,10 +23,12 @@ public:
 
     // A connected peer (blocking), or null when none arrived within the time-out. A failure
     // other than one that leaves the listener good (acceptMayRetry, acceptLacksResources) makes
-    // the server not valid. Out of descriptors or memory, it pauses (kResourcePauseMs at most)
-    // before it returns null, the peer left waiting in the backlog for the next call.
+    // the server not valid. Out of descriptors or memory, it pauses before it returns null (the
+    // time-out, but kShortResourcePauseMs at least and kResourcePauseMs at most), the peer left
+    // waiting in the backlog for the next call; a shutdown of the socket ends the pause.
     std::unique_ptr<UNE_Socket> accept(uint32_t timeoutMs = kDefaultAcceptTimeoutMs);
 
+    static constexpr uint32_t kShortResourcePauseMs = 10;
     static constexpr uint32_t kResourcePauseMs = 50;
 
     // Whether an accept that failed with this errno leaves the listener good, to be tried again:

@@ -39,6 +39,19 @@ std::atomic<int> acceptShortage{0};
 std::atomic<int> acceptsOutOfDescriptors{0};
 // An errno that the next eventfd reports instead of making a descriptor (0: none).
 std::atomic<int> eventfdFault{0};
+
+// Clears an injected fault when the test leaves, a failed assertion included, so that it does not
+// reach the next test.
+class FaultReset {
+public:
+    explicit FaultReset(std::atomic<int>& fault) : fault(fault) {}
+    ~FaultReset() { fault = 0; }
+    FaultReset(const FaultReset&) = delete;
+    FaultReset& operator=(const FaultReset&) = delete;
+
+private:
+    std::atomic<int>& fault;
+};
 }  // namespace
 
 extern "C" int eventfd(unsigned int count, int flags) noexcept {
@@ -551,6 +564,7 @@ TEST(Connection, AnAcceptFailingForOnePendingPeerLeavesTheServerListening) {
         UNE_Core server;
         startServer(server);
         UNE_Core client;
+        const FaultReset reset(acceptFault);
         for (const bool serving : {false, true}) {
             acceptFault = fault;
             const int lost = rawPeer(server.boundPort());
@@ -606,13 +620,13 @@ TEST(Connection, AnAcceptShortOfResourcesTakesTheWaitingPeerLater) {
         SCOPED_TRACE(std::strerror(fault));
         UNE_Core server;
         startServer(server);
+        const FaultReset reset(acceptShortage);
         acceptShortage = fault;
         UNE_Core client;
         ASSERT_TRUE(connectServed(server, client, 1)) << "the server stopped listening";
         EXPECT_EQ(acceptShortage.load(), 0) << "no accept reported the shortage";
         const uint64_t id = client.sendMessage("hello", 5, MV::SendCommand);
         EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
-        acceptShortage = 0;
     }
 }
 
@@ -625,14 +639,14 @@ TEST(Connection, AServerThatCannotTurnOthersAwaySaysSoAndServesItsClient) {
         std::lock_guard<std::mutex> guard(lock);
         lines.emplace_back(line);
     });
-    eventfdFault = EMFILE;
     {
+        const FaultReset reset(eventfdFault);
+        eventfdFault = EMFILE;
         Linked linked;
         EXPECT_EQ(eventfdFault.load(), 0);
         const uint64_t id = linked.client.sendMessage("hello", 5, MV::SendCommand);
         EXPECT_EQ(text(linked.server.receiveMessage(MV::SendCommand, id).get()), "hello");
     }
-    eventfdFault = 0;
     MV::NetworkReport::setLogSink(nullptr);
     const std::string expected = "Other clients are not turned away while this one is served (no wake-up descriptor: " +
                                  std::string(std::strerror(EMFILE)) + ").\n";

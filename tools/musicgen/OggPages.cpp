@@ -9,6 +9,7 @@ namespace {
 
 // Page header: capture pattern, version, flags, granule position (8), serial (4), sequence (4),
 // checksum (4), segment count, then the segment table.
+constexpr size_t kVersionOffset = 4;
 constexpr size_t kSerialOffset = 14;
 constexpr size_t kChecksumOffset = 22;
 constexpr size_t kSegmentCountOffset = 26;
@@ -45,12 +46,21 @@ uint32_t OggSerialForName(const std::string& name) {
 }
 
 bool SetOggStreamSerial(std::vector<uint8_t>& bytes, uint32_t serial, std::string& error) {
+    if (bytes.empty()) {
+        error = "no Ogg pages";
+        return false;
+    }
     size_t at = 0;
     while (at < bytes.size()) {
         uint8_t* page = bytes.data() + at;
         const size_t left = bytes.size() - at;
         if (left < kHeaderSize || std::memcmp(page, "OggS", 4) != 0 || left < kHeaderSize + page[kSegmentCountOffset]) {
             error = "no Ogg page at byte " + std::to_string(at);
+            return false;
+        }
+        if (page[kVersionOffset] != 0) {
+            error = "Ogg page at byte " + std::to_string(at) + " of unknown version " +
+                    std::to_string(page[kVersionOffset]);
             return false;
         }
         size_t size = kHeaderSize + page[kSegmentCountOffset];

@@ -12,7 +12,7 @@ namespace brisko::tools {
 uint32_t OggSerialForName(const std::string& name);
 
 // Sets every page's stream serial. False, with the byte offset in error, when the bytes are not
-// a whole sequence of Ogg pages.
+// a whole, non-empty sequence of Ogg pages of structure version 0.
 bool SetOggStreamSerial(std::vector<uint8_t>& bytes, uint32_t serial, std::string& error);
 
 }  // namespace brisko::tools

@@ -184,7 +184,9 @@ TEST(MusicGen, StreamSerialIsSetOnWholePagesOnly) {
     };
     for (const Case c : {Case{"cut in a header", 20, SIZE_MAX, "no Ogg page at byte 0"},
                          Case{"cut in the body", 40, SIZE_MAX, "Ogg page at byte 0 cut short"},
-                         Case{"no capture pattern", SIZE_MAX, 0, "no Ogg page at byte 0"}}) {
+                         Case{"no capture pattern", SIZE_MAX, 0, "no Ogg page at byte 0"},
+                         Case{"nothing", 0, SIZE_MAX, "no Ogg pages"},
+                         Case{"unknown version", SIZE_MAX, 4, "Ogg page at byte 0 of unknown version 120"}}) {
         std::vector<uint8_t> bytes(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(std::min(c.keep, pages.size())));
         if (c.corrupt < bytes.size()) bytes[c.corrupt] = 'x';
         error.clear();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "CUVC.h"
@@ -491,4 +494,94 @@ TEST(UvcBackend, RescansWithArrivalWaitAndTaggedRemoval) {
     EXPECT_EQ(enumerateVideoDevices(kBackendUvcDepth, &listed, 32), 1);
     EXPECT_TRUE(depth.rescan(nullptr));
     EXPECT_EQ(depth.Pending().front().handle, 0x20000);
+}
+
+namespace {
+
+// Passes every call to the scripted node and notes the controls set and the stream-offs that
+// have returned.
+struct WatchedFiles : video::DeviceFile {
+    explicit WatchedFiles(std::shared_ptr<video::DeviceFile> node) : node(std::move(node)) {}
+    int Open(const std::string& path, int flags) override { return node->Open(path, flags); }
+    int Close(int fd) override { return node->Close(fd); }
+    int Ioctl(int fd, unsigned long request, void* argument) override {
+        const int rc = node->Ioctl(fd, request, argument);
+        if (request == VIDIOC_S_CTRL || request == VIDIOC_STREAMOFF) {
+            std::lock_guard<std::mutex> g(mutex);
+            ++(request == VIDIOC_S_CTRL ? controlsSet : streamOffs);
+            changed.notify_all();
+        }
+        return rc;
+    }
+    void* Map(int fd, size_t length, off_t offset) override { return node->Map(fd, length, offset); }
+    int Unmap(void* address, size_t length) override { return node->Unmap(address, length); }
+    int Poll(int fd, int timeoutMs) override { return node->Poll(fd, timeoutMs); }
+
+    // Waits, at most five seconds, until `count` has reached one.
+    bool WaitFor(const int& count) {
+        std::unique_lock<std::mutex> g(mutex);
+        return changed.wait_for(g, std::chrono::seconds(5), [&] { return count > 0; });
+    }
+
+    std::shared_ptr<video::DeviceFile> node;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int controlsSet = 0, streamOffs = 0;
+};
+
+}  // namespace
+
+// While the camera is still filling a frame, a control and a stop both go through: the render
+// of frame 2 is held until both have returned from the node, and the stop then completes.
+TEST(UvcDevice, AFrameBeingFilledHoldsNoControlOrStop) {
+    devices::FixedDeviceInterfaces listing;
+    auto& item = listing.AddCapture(0x3C5A, 0x7C00, "0001", "SN61", devices::DeviceInterface::kVideoCapture, "video2");
+    item.node = "/dev/video2";
+    auto node = std::make_shared<video_testing::ScriptedUvcDevice>();
+    auto files = std::make_shared<WatchedFiles>(node);
+    std::mutex heldMutex;
+    std::condition_variable heldChanged;
+    bool held = false, controlInTime = false, stopInTime = false;
+    video_testing::ScriptedCamera camera{{{V4L2_PIX_FMT_YUYV, 160, 120}}};
+    camera.rendering = [&](uint32_t sequence) {
+        if (sequence != 2)
+            return;
+        {
+            std::lock_guard<std::mutex> g(heldMutex);
+            held = true;
+        }
+        heldChanged.notify_all();
+        controlInTime = files->WaitFor(files->controlsSet);
+        stopInTime = files->WaitFor(files->streamOffs);
+    };
+    node->Add("/dev/video2", camera);
+    UVCDevice::SetPlatform([&](const devices::DeviceInterface& d) { return video::OpenV4l2Capture(d.node, files); },
+                           nullptr);
+    {
+        UVCDevice device(kBackendUvcColour, ("@device:pnp:" + item.path).c_str(), 0);
+        ASSERT_TRUE(device.open());
+        ASSERT_EQ(device.setStreaming(true), 0);
+        std::atomic<int> frames{0};
+        std::thread capture([&] {
+            CLockedBuffer* frame;
+            while (device.waitForFrame(&frame, -1) == 0) {
+                ++frames;
+                device.releaseFrame();
+            }
+        });
+        {
+            std::unique_lock<std::mutex> g(heldMutex);
+            EXPECT_TRUE(heldChanged.wait_for(g, std::chrono::seconds(5), [&] { return held; }));
+        }
+        EXPECT_EQ(device.setPowerLineFrequency(50), 0);
+        EXPECT_EQ(device.setStreaming(false), 0);
+        capture.join();
+        EXPECT_TRUE(controlInTime) << "the control waited for the frame being filled";
+        EXPECT_TRUE(stopInTime) << "the stream-off waited for the frame being filled";
+        EXPECT_EQ(node->ControlValue("/dev/video2", V4L2_CID_POWER_LINE_FREQUENCY), 1);
+        // Frames 0 and 1; the one being filled at the stop is never handed out.
+        EXPECT_EQ(frames.load(), 2);
+        EXPECT_EQ(node->FramesServed("/dev/video2"), 2u);
+    }
+    UVCDevice::SetPlatform(nullptr, nullptr);
 }

@@ -100,6 +100,9 @@ extern "C" CELDRA_API void celdra_exit(void) {
     Mapped([]() -> int32_t {
         CDeviceManager::Destroy();
         ReleaseDepthMap();
+        // A later start begins with the colour camera off and no frame of this run.
+        ForgetColourEnable();
+        ReleaseColourCopy();
         CDriverConfig::Destroy();
         if (g_initLog)
             CDriverLog::CloseForDriverEnd();

@@ -43,13 +43,15 @@ void SetColourEvents(bool on);
 // Colour frames copied while colour events are off.
 void ClearColourCopy();
 void ColourCopyHandler();
-// Releases the depth-map buffer (driver end).
+// Release the depth-map buffer and the colour copy (driver end).
 void ReleaseDepthMap();
+void ReleaseColourCopy();
 
 }  // namespace celdra::exports
 
 namespace celdra::exports {
-// Set by celdra_enable_camera_rgb, cleared by celdra_disable_camera_rgb; they outlive the driver.
+// Set by celdra_enable_camera_rgb, cleared by celdra_disable_camera_rgb and at the driver's end.
 bool EnableRequested();
 bool ColourStreaming();
+void ForgetColourEnable();
 }  // namespace celdra::exports

@@ -165,6 +165,30 @@ TEST_F(ColourTest, WithoutColourEventsTheLastFrameIsCopiedForAnyThread) {
     EXPECT_EQ(celdra_disable_camera_rgb(), 0);
 }
 
+// A program may end the driver with the colour camera on and start it again: the new run
+// starts with the camera off, has no frame of the old run, and copies frames once enabled.
+TEST_F(ColourTest, AStartAfterAnEndBeginsWithTheColourCameraOff) {
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 0);
+    Init();
+    ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+    Push({1, 2, 3});
+    void* data = nullptr;
+    int length = -1;
+    ASSERT_EQ(celdra_get_rgb_data(&data, &length), 0);
+    EXPECT_EQ(Bytes(data, length), (std::vector<uint8_t>{1, 2, 3}));
+    celdra_exit();
+
+    Init();
+    EXPECT_EQ(celdra_get_rgb_data(&data, &length), CELDRA_ERR_NOT_ENABLED);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(length, 0);
+    ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+    Push({4, 5});
+    ASSERT_EQ(celdra_get_rgb_data(&data, &length), 0);
+    EXPECT_EQ(Bytes(data, length), (std::vector<uint8_t>{4, 5}));
+    EXPECT_EQ(celdra_disable_camera_rgb(), 0);
+}
+
 TEST_F(ColourTest, WithColourEventsTheHandlerReadsTheSample) {
     ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 1);
     Seen seen;

@@ -100,8 +100,8 @@ extern "C" CELDRA_API void celdra_exit(void) {
     Mapped([]() -> int32_t {
         CDeviceManager::Destroy();
         ReleaseDepthMap();
-        // A later start begins with the colour camera off and no frame of this run.
-        ForgetColourEnable();
+        // The colour camera went with the manager; a later start has no frame of this run.
+        ForgetColourStreaming();
         ReleaseColourCopy();
         CDriverConfig::Destroy();
         if (g_initLog)

@@ -50,8 +50,9 @@ void ReleaseColourCopy();
 }  // namespace celdra::exports
 
 namespace celdra::exports {
-// Set by celdra_enable_camera_rgb, cleared by celdra_disable_camera_rgb and at the driver's end.
+// Set by celdra_enable_camera_rgb, cleared by celdra_disable_camera_rgb. The enable outlives the
+// driver; the streaming flag is cleared at the driver's end, when the camera goes.
 bool EnableRequested();
 bool ColourStreaming();
-void ForgetColourEnable();
+void ForgetColourStreaming();
 }  // namespace celdra::exports

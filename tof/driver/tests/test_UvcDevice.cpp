@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -584,4 +585,106 @@ TEST(UvcDevice, AFrameBeingFilledHoldsNoControlOrStop) {
         EXPECT_EQ(node->FramesServed("/dev/video2"), 2u);
     }
     UVCDevice::SetPlatform(nullptr, nullptr);
+}
+
+namespace {
+
+int Request(video_testing::ScriptedUvcDevice& node, int fd, uint32_t count) {
+    v4l2_requestbuffers request{};
+    request.count = count;
+    request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    request.memory = V4L2_MEMORY_MMAP;
+    return node.Ioctl(fd, VIDIOC_REQBUFS, &request);
+}
+
+// Buffers asked for, all queued, streaming on.
+bool StartStreaming(video_testing::ScriptedUvcDevice& node, int fd) {
+    if (Request(node, fd, 4) != 0)
+        return false;
+    for (uint32_t i = 0; i < 4; ++i) {
+        v4l2_buffer b{};
+        b.index = i;
+        if (node.Ioctl(fd, VIDIOC_QBUF, &b) != 0)
+            return false;
+    }
+    int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    return node.Ioctl(fd, VIDIOC_STREAMON, &type) == 0;
+}
+
+}  // namespace
+
+// A frame still being filled when the stream stops and starts again, or when the node is
+// closed and opened again, belongs to the old run: its buffer is never handed out, and the
+// buffers the new run fills each come out once, with the new run's frames.
+TEST(UvcDevice, AFrameOvertakenByARestartIsNeverHandedOut) {
+    constexpr const char* kPath = "/dev/video2";
+    struct Case {
+        const char* name;
+        // Restarts the stream of `fd` and gives the descriptor to read from now.
+        int (*restart)(video_testing::ScriptedUvcDevice&, int fd);
+    };
+    const Case cases[] = {
+        {"stream-off and stream-on",
+         [](video_testing::ScriptedUvcDevice& node, int fd) {
+             int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+             return node.Ioctl(fd, VIDIOC_STREAMOFF, &type) == 0 && StartStreaming(node, fd) ? fd : -1;
+         }},
+        {"close and open again",
+         [](video_testing::ScriptedUvcDevice& node, int fd) {
+             node.Close(fd);
+             const int again = node.Open(kPath, 0);
+             return again >= 0 && StartStreaming(node, again) ? again : -1;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        video_testing::ScriptedUvcDevice node;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false, restarted = false, restartInTime = false;
+        uint32_t heldSequence = 0;
+        video_testing::ScriptedCamera camera{{{V4L2_PIX_FMT_YUYV, 160, 120}}};
+        camera.rendering = [&](uint32_t sequence) {
+            std::unique_lock<std::mutex> g(mutex);
+            if (held)
+                return;
+            held = true;
+            heldSequence = sequence;
+            changed.notify_all();
+            restartInTime = changed.wait_for(g, std::chrono::seconds(5), [&] { return restarted; });
+        };
+        node.Add(kPath, camera);
+        int fd = node.Open(kPath, 0);
+        ASSERT_TRUE(StartStreaming(node, fd));
+        std::thread reader([&] { node.Poll(fd, 10); });
+        {
+            std::unique_lock<std::mutex> g(mutex);
+            ASSERT_TRUE(changed.wait_for(g, std::chrono::seconds(5), [&] { return held; }));
+        }
+        const int now = c.restart(node, fd);
+        {
+            std::lock_guard<std::mutex> g(mutex);
+            restarted = true;
+        }
+        changed.notify_all();
+        reader.join();
+        EXPECT_TRUE(restartInTime) << "the restart waited for the frame being filled";
+        ASSERT_GE(now, 0);
+
+        // Every buffer of the new run, none queued again.
+        std::vector<v4l2_buffer> out;
+        for (int i = 0; i < 200 && out.size() < 4; ++i) {
+            v4l2_buffer b{};
+            if (node.Poll(now, 10) > 0 && node.Ioctl(now, VIDIOC_DQBUF, &b) == 0)
+                out.push_back(b);
+        }
+        ASSERT_EQ(out.size(), 4u);
+        EXPECT_GT(out.front().sequence, heldSequence);
+        std::vector<uint32_t> indices;
+        for (const v4l2_buffer& b : out)
+            indices.push_back(b.index);
+        std::sort(indices.begin(), indices.end());
+        EXPECT_EQ(indices, (std::vector<uint32_t>{0, 1, 2, 3}));
+        node.Close(now);
+    }
 }

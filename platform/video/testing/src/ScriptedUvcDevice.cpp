@@ -78,6 +78,8 @@ int ScriptedUvcDevice::Close(int fd) {
     camera.rendered.clear();
     camera.calls.push_back("close");
     m_files.erase(it);
+    // A poll waiting for a pushed frame of this file, or of the stream it stopped, returns.
+    m_pushed.notify_all();
     return 0;
 }
 

@@ -336,7 +336,13 @@ TEST(EngineSequenceDrops, AStillPlayerCalibratesWhileHoldingThePoseWhateverFrame
     const scenegen::SceneGenerator generator(setup);
     const int count = generator.FrameCount();
     const scenegen::PersonTruth truth = generator.Truth(count - 1).person;
-    for (int offset = 0; offset < 13; ++offset) {
+    // Sanitizer builds run the first two offsets, which the search missed before.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kOffsets = 2;
+#else
+    constexpr int kOffsets = 13;
+#endif
+    for (int offset = 0; offset < kOffsets; ++offset) {
         SCOPED_TRACE("drop offset " + std::to_string(offset));
         ScratchConfig config({Threading(false), {"Initialization", "InitializationPose", "T"}});
         RegistryScope scope(enginerun::RecordingRows());

@@ -336,9 +336,9 @@ TEST(EngineSequenceDrops, AStillPlayerCalibratesWhileHoldingThePoseWhateverFrame
     const scenegen::SceneGenerator generator(setup);
     const int count = generator.FrameCount();
     const scenegen::PersonTruth truth = generator.Truth(count - 1).person;
-    // Sanitizer builds run the first two offsets, which the search missed before.
+    // Sanitizer builds, many times slower, run the first offset, which the search missed before.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr int kOffsets = 2;
+    constexpr int kOffsets = 1;
 #else
     constexpr int kOffsets = 13;
 #endif

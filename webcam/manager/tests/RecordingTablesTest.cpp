@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -935,6 +936,16 @@ private:
     bool m_lowered = false;
     std::vector<int> m_taken;
 };
+
+// True while a thread of this process is blocked in accept4 (its system call, as the kernel shows it).
+bool AThreadWaitsInAccept() {
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream call(task.path() / "syscall");
+        long number = -1;
+        if (call >> number && number == SYS_accept4) return true;
+    }
+    return false;
+}
 }  // namespace
 
 // A server started with no descriptor left for its clients: a client that arrives waits in the
@@ -983,6 +994,7 @@ TEST(TcpServer, AConnectionThatCannotStartCostsOnlyItsClient) {
     LogCapture capture(LogLevel::Error);
     ToolClient first, second;
     ASSERT_TRUE(first.Open());
+    ASSERT_TRUE(Eventually(AThreadWaitsInAccept));
     {
         DescriptorsTaken taken(0);   // the accept waiting already holds the descriptor it returns
         ASSERT_TRUE(taken.Ready());

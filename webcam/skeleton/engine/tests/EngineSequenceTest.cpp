@@ -329,6 +329,9 @@ INSTANTIATE_TEST_SUITE_P(Generated, EngineSequence, testing::ValuesIn(BothThread
 // the last moving frames visited windows without the face, and the still player was not found.
 TEST(EngineSequenceDrops, AStillPlayerCalibratesWhileHoldingThePoseWhateverFramesWereDropped)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the engine runs on the test's thread here: nothing for the thread sanitizer to see";
+#endif
     scenegen::SceneSetup setup = scenegen::PlayerScene();
     setup.segments = {{scenegen::Script::EmptyRoom, 180}, {scenegen::Script::Enter, 30}, {scenegen::Script::HoldT, 120}};
     const int holdStart = 210;
@@ -336,8 +339,9 @@ TEST(EngineSequenceDrops, AStillPlayerCalibratesWhileHoldingThePoseWhateverFrame
     const scenegen::SceneGenerator generator(setup);
     const int count = generator.FrameCount();
     const scenegen::PersonTruth truth = generator.Truth(count - 1).person;
-    // Sanitizer builds, many times slower, run the first offset, which the search missed before.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The address sanitizer's build, many times slower, runs the first offset, which the search
+    // missed before.
+#if defined(__SANITIZE_ADDRESS__)
     constexpr int kOffsets = 1;
 #else
     constexpr int kOffsets = 13;

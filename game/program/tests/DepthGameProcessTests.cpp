@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "BuildPaths.h"
 #include "DataSetArchive.h"
 #include "EmptyRoomSource.h"
+#include "MenuPointer.h"
 #include "ProgramProcess.h"
 #include "brisko_shell_testing/XClient.h"
 #include "XKeys.h"
@@ -49,6 +51,19 @@ std::vector<std::pair<std::string, std::string>> DepthEnvironment(const std::str
     std::vector<std::pair<std::string, std::string>> environment{{"ULVO_BIN_DIR", engineFolder}};
     if (*BRISKO_KEEP_GL_VENDOR_LOADED != '\0') environment.emplace_back("LD_PRELOAD", BRISKO_KEEP_GL_VENDOR_LOADED);
     return environment;
+}
+
+// The stand-in engine in `folder`/depthengine with the hovering script: the person raises the hand
+// and sweeps it without ever clicking. Returns the engine folder.
+std::filesystem::path HoveringEngine(const std::filesystem::path& folder) {
+    const std::filesystem::path bin = folder / "depthengine";
+    std::filesystem::create_directory(bin);
+    for (const auto& entry : std::filesystem::directory_iterator(ULVO_ENGINE_DIR))
+        if (entry.path().filename() != "ulvo_config.xml")
+            std::filesystem::create_symlink(entry.path(), bin / entry.path().filename());
+    std::ofstream(bin / "ulvo_config.xml") << "<?xml version=\"1.0\"?>\n<CONFIG><OPTIONS><AUTOCONFIG>1</AUTOCONFIG>"
+                                              "</OPTIONS><ENGINE><POINTING>hover</POINTING></ENGINE></CONFIG>\n";
+    return bin;
 }
 
 // The address-checked program on a loaded machine can take well over half a minute to end: its
@@ -158,13 +173,7 @@ Fit FitLine(const std::vector<PointerSample>& samples, Key key, Value value) {
 TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
     ProgramProcess program;
     if (!program.Prepare("brisko_depth_cursor_process")) GTEST_SKIP() << "Xvfb did not start";
-    const std::filesystem::path bin = program.folder / "depthengine";
-    std::filesystem::create_directory(bin);
-    for (const auto& entry : std::filesystem::directory_iterator(ULVO_ENGINE_DIR))
-        if (entry.path().filename() != "ulvo_config.xml")
-            std::filesystem::create_symlink(entry.path(), bin / entry.path().filename());
-    std::ofstream(bin / "ulvo_config.xml") << "<?xml version=\"1.0\"?>\n<CONFIG><OPTIONS><AUTOCONFIG>1</AUTOCONFIG>"
-                                              "</OPTIONS><ENGINE><POINTING>hover</POINTING></ENGINE></CONFIG>\n";
+    const std::filesystem::path bin = HoveringEngine(program.folder);
     // The webcam tracker sees an empty room: the menus follow their first active pointing device,
     // and the webcam's one, listed before the depth pointer, stays active once it has seen a person.
     WriteEmptyRoomSource(program.data);
@@ -250,6 +259,184 @@ TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
     EXPECT_EQ(hidden, 0u) << "states with the cursor hidden\n" << history;
     std::fprintf(stderr, "cursor x = %.1f * pointer x + %.1f, worst %.1f px over %zu states\n", across.a, across.b,
                  across.worst, samples.size());
+}
+
+// The probe's menu pointer: where the mouse and the menus' cursor are and what the menus focus.
+class DepthMenus {
+public:
+    DepthMenus(ProgramProcess& program, const XWindowInfo& window) : program(program), window(window) {}
+    std::string Probe() const { return ReadFile(program.probe); }
+    // The focus line once the probe shows the mouse at (px, py) and the cursor with it; "" when it
+    // never did (a tracked hand may hold the cursor: tried again from off the entries). The entry
+    // is left at once, so its hover gauge never fills.
+    std::string FocusAt(int px, int py) {
+        const std::string at = std::to_string(px) + "," + std::to_string(py);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (!MovePointer(program.display, window.id, px, py, false)) return {};
+            std::string seen;
+            if (!WaitForProbe([this] { return Probe(); },
+                              [&](const std::string& text) {
+                                  seen = text;
+                                  return text.find("menu.mouse=" + at + " active=1\n") != std::string::npos &&
+                                         text.find("menu.cursor=" + at + "\n") != std::string::npos;
+                              },
+                              5)) {
+                if (!OffEntries()) return {};
+                continue;
+            }
+            const std::string focus = Line(seen, "menu.focus");
+            return OffEntries() ? focus : std::string();
+        }
+        return {};
+    }
+    // The pointer at the window's top, where no entry is, until the probe shows no focus.
+    bool OffEntries() {
+        const std::string mouse = "menu.mouse=" + std::to_string(window.width / 2) + ",2 active=1\n";
+        MovePointer(program.display, window.id, window.width / 2, 2, false);
+        return WaitForProbe([this] { return Probe(); },
+                            [&](const std::string& text) {
+                                return text.find(mouse) != std::string::npos &&
+                                       text.find("menu.focus=none\n") != std::string::npos;
+                            },
+                            10);
+    }
+    // The first of the points that focuses an entry (`skip` aside); false when none does or one
+    // could not be judged.
+    bool FirstFocused(const std::vector<std::pair<int, int>>& points, int& x, int& y, const std::string& skip = {}) {
+        if (!WaitForMenuInput([this] { return Probe(); })) return false;
+        for (const auto& [px, py] : points) {
+            const std::string focus = FocusAt(px, py);
+            if (focus.empty()) return false;
+            if (focus == "none" || focus == skip) continue;
+            x = px;
+            y = py;
+            lastFocus = focus;
+            return true;
+        }
+        return false;
+    }
+    bool ClickTo(int x, int y, int state) {
+        const std::string line = "flow.state=" + std::to_string(state) + "\n";
+        std::string last;
+        return ClickEntryUntil(program.display, window.id, x, y, [this] { return Probe(); },
+                               [&](const std::string& text) { return text.find(line) != std::string::npos; }, last);
+    }
+
+    ProgramProcess& program;
+    const XWindowInfo& window;
+    std::string lastFocus;
+};
+
+// In archive sources: the menus' hover gauge filled at `perSecond` of its length a second.
+bool SlowHoverGauge(const std::filesystem::path& sources, const char* perSecond) {
+    return EditPackageText(sources, "Games/ZovoVize/Quillmoor/MenuScreens.pkg", [perSecond](std::string& text) {
+        const size_t gauge = text.find("ID = ID_HUD_CURSOR_GAUGE\n");
+        if (gauge == std::string::npos) return false;
+        const std::string key = "\tMovingSpeed = ";
+        const size_t line = text.find(key, gauge);
+        const size_t next = text.find("\nID = ", gauge + 1);
+        if (line == std::string::npos || next < line) return false;
+        const size_t from = line + key.size();
+        text.replace(from, text.find('\n', from) - from, perSecond);
+        return true;
+    });
+}
+
+// The wall game on the depth road: the depth ini, the stand-in engine's person hovering (never
+// clicking) in front of the depth camera, the webcam tracker on the default player video. The
+// walls are fitted by the webcam game mask's body points, which the depth bridge leaves alone: the
+// level made for the video's last pose (reached through the menus with the mouse) scores its four
+// walls of that pose with a grade above the lowest and its two others 0 at the lowest grade, and
+// the results board counts their points.
+TEST(DepthGameProcess, OnTheDepthRoadTheVideosPlayerFitsTheWallsOfItsLastPose) {
+    ProgramProcess program;
+    if (!program.Prepare("brisko_depth_level_process")) GTEST_SKIP() << "Xvfb did not start";
+    const std::filesystem::path bin = HoveringEngine(program.folder);
+    // A hover gauge filling in 5 s: a scan point held for a few slow frames never chooses its entry.
+    ASSERT_TRUE(RepackArchive(program.data, program.folder / "source", [](const std::filesystem::path& sources) {
+        return ShortenStartSplashes(sources, 1) && SlowHoverGauge(sources, "0.2");
+    }));
+    ASSERT_TRUE(program.Launch(DepthEnvironment(bin.string()), {"Config_BriskoDepth.ini"}));
+    const auto reaches = [&](int state, int seconds, const std::string& board = {}) {
+        int ended = 0;
+        return program.WaitFor(
+            seconds,
+            [&] {
+                const std::string text = ReadFile(program.probe);
+                return text.find("flow.state=" + std::to_string(state) + "\n") != std::string::npos &&
+                       (board.empty() || text.find("board=" + board + "\n") != std::string::npos);
+            },
+            ended);
+    };
+    ASSERT_TRUE(reaches(4, 120)) << ReadFile(program.probe);
+    XWindowInfo window;
+    ASSERT_TRUE(FindWindow(program.display, "Brisko", 5000, window));
+    DepthMenus menus(program, window);
+    // The video's "T" calibrates the player: the main menu follows; its first entry plays.
+    ASSERT_TRUE(reaches(11, 120, "CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD")) << menus.Probe();
+    const int column = window.width / 2;
+    ASSERT_TRUE(menus.ClickTo(column, window.height * 33 / 100, 22)) << menus.Probe();
+    // The second theme down the column, then the rightmost level of its arc.
+    std::vector<std::pair<int, int>> down, fromRight;
+    for (int py = window.height * 20 / 100; py < window.height * 85 / 100; py += window.height / 16)
+        down.emplace_back(column, py);
+    for (int px = window.width * 9 / 10; px > window.width / 10; px -= window.width / 32)
+        for (int py = window.height * 20 / 100; py < window.height * 85 / 100; py += window.height / 16)
+            fromRight.emplace_back(px, py);
+    int x = 0, y = 0;
+    ASSERT_TRUE(menus.FirstFocused(down, x, y)) << menus.Probe();
+    ASSERT_TRUE(menus.FirstFocused(down, x, y, menus.lastFocus)) << menus.Probe();
+    ASSERT_TRUE(menus.ClickTo(x, y, 23)) << menus.Probe();
+    ASSERT_TRUE(menus.FirstFocused(fromRight, x, y)) << menus.Probe();
+    ASSERT_TRUE(menus.ClickTo(x, y, 26)) << menus.Probe();
+    ASSERT_TRUE(reaches(28, 120, "CLevelBoard ID_LEVEL_BOARD")) << menus.Probe();
+    ASSERT_EQ(Line(menus.Probe(), "level.data"), "Encore") << menus.Probe();
+    // The level (80 s) to its results board; meanwhile the depth person is seen as player 0.
+    std::string results;
+    bool depthPlayerInLevel = false;
+    ASSERT_TRUE(WaitForProbe([&] { return menus.Probe(); },
+                             [&](const std::string& text) {
+                                 results = text;
+                                 depthPlayerInLevel = depthPlayerInLevel ||
+                                                      (text.find("flow.state=28\n") != std::string::npos &&
+                                                       Line(text, "depth.player0.active") == "1");
+                                 return text.find("board=CScoreResultsBoard ") != std::string::npos &&
+                                        text.find("\nresults.walls=") != std::string::npos;
+                             },
+                             240))
+        << menus.Probe();
+    EXPECT_TRUE(depthPlayerInLevel);
+    ASSERT_EQ(Line(results, "level.walls.scored"), "6") << results;
+    struct Expected {
+        const char* shape;
+        bool fitted;
+    };
+    const Expected walls[6] = {{"Player\\PlayerEnd ", true}, {"Player\\PlayerEnd ", true},
+                               {"Player\\PlayerEnd ", true}, {"Player\\PlayerEnd ", true},
+                               {"Easy\\ArmsUp ", false},     {"Medium\\Squat ", false}};
+    int sum = 0;
+    for (int i = 0; i < 6; ++i) {
+        const std::string wall = Line(results, "level.wall." + std::to_string(i));
+        RecordProperty("Wall" + std::to_string(i), wall);
+        EXPECT_EQ(wall.rfind(walls[i].shape, 0), 0u) << i << ": " << wall;
+        const size_t points = wall.find(" points=");
+        ASSERT_NE(points, std::string::npos) << wall;
+        const int value = std::atoi(wall.c_str() + points + 8);
+        sum += value;
+        const bool lowest = wall.find(" grade=CompletionLower ") != std::string::npos;
+        if (walls[i].fitted) {
+            EXPECT_GT(value, 0) << i << ": " << wall;
+            EXPECT_FALSE(lowest) << i << ": " << wall;
+            EXPECT_EQ(wall.find(" grade=CompletionLow "), std::string::npos) << i << ": " << wall;
+        } else {
+            EXPECT_EQ(value, 0) << i << ": " << wall;
+            EXPECT_TRUE(lowest) << i << ": " << wall;
+        }
+    }
+    EXPECT_GT(sum, 0);
+    EXPECT_EQ(Line(results, "results.walls"), std::to_string(sum)) << results;
+    program.Close(kCloseSeconds);
+    EXPECT_TRUE(program.exitedCleanly && program.exitCode == 0) << program.log;
 }
 
 }  // namespace

@@ -424,10 +424,13 @@ TEST(DepthGameProcess, OnTheDepthRoadTheVideosPlayerFitsTheWallsOfItsLastPose) {
         const int value = std::atoi(wall.c_str() + points + 8);
         sum += value;
         const bool lowest = wall.find(" grade=CompletionLower ") != std::string::npos;
+        // How well the tracker follows the video's moving arms up to its last frame depends on how
+        // many frames the build processes: an optimised build reaches the highest grade, an
+        // address-checked one on a loaded machine the second lowest; a wall of another pose, whose
+        // frame the body crosses, scores nothing either way.
         if (walls[i].fitted) {
             EXPECT_GT(value, 0) << i << ": " << wall;
             EXPECT_FALSE(lowest) << i << ": " << wall;
-            EXPECT_EQ(wall.find(" grade=CompletionLow "), std::string::npos) << i << ": " << wall;
         } else {
             EXPECT_EQ(value, 0) << i << ": " << wall;
             EXPECT_TRUE(lowest) << i << ": " << wall;
@@ -435,6 +438,8 @@ TEST(DepthGameProcess, OnTheDepthRoadTheVideosPlayerFitsTheWallsOfItsLastPose) {
     }
     EXPECT_GT(sum, 0);
     EXPECT_EQ(Line(results, "results.walls"), std::to_string(sum)) << results;
+    // The webcam lines tell which video frame the tracker's body froze on.
+    if (HasFailure()) std::fprintf(stderr, "The results probe:\n%s\n", results.c_str());
     program.Close(kCloseSeconds);
     EXPECT_TRUE(program.exitedCleanly && program.exitCode == 0) << program.log;
 }

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace MV {
@@ -55,10 +56,15 @@ bool SocketServer::acceptMayRetry(int error) {
         case ENONET:
         case EHOSTDOWN:
         case EHOSTUNREACH:
+        case EPERM:
             return true;
         default:
             return false;
     }
+}
+
+bool SocketServer::acceptLacksResources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
 }
 
 std::unique_ptr<UNE_Socket> SocketServer::accept(uint32_t timeoutMs) {
@@ -74,7 +80,14 @@ std::unique_ptr<UNE_Socket> SocketServer::accept(uint32_t timeoutMs) {
     }
     const int peer = ::accept4(d, nullptr, nullptr, SOCK_CLOEXEC);
     if (peer < 0) {
-        if (!acceptMayRetry(errno)) {
+        const int error = errno;
+        if (acceptLacksResources(error)) {
+            // The listener stays readable while the peer waits: without a pause the caller would
+            // spin, even one that asks for no wait. Asking for no event still wakes on the hang-up
+            // that a shutdown gives.
+            pollfd hangUp{d, 0, 0};
+            ::poll(&hangUp, 1, static_cast<int>(std::clamp(timeoutMs, kShortResourcePauseMs, kResourcePauseMs)));
+        } else if (!acceptMayRetry(error)) {
             markInvalid();
         }
         return nullptr;

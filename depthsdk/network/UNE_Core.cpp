@@ -912,7 +912,7 @@ void UNE_Core::refuseOthers(int listener, int wake, int served) {
             }
             continue;
         }
-        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        if (SocketServer::acceptLacksResources(errno)) {
             // No descriptor for the peer now: it waits in the backlog; tried again shortly.
             pollfd onlyWake{wake, POLLIN, 0};
             if (::poll(&onlyWake, 1, 100) != 0) {

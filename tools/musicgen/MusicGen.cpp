@@ -6,9 +6,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "MenuSounds.h"
+#include "OggPages.h"
 #include "SplashSound.h"
 
 
@@ -211,12 +214,56 @@ std::vector<float> SynthesiseSplashSound(int sampleRate) {
 std::string LevelMusicFileName(const std::string& level) { return level + ".ogg"; }
 static_assert(std::size(kLevelEffectSounds) == std::size(kEffectSounds));
 
+namespace {
+
+// An output file of libsndfile in memory.
+struct SMemoryFile {
+    std::vector<uint8_t> bytes;
+    sf_count_t position = 0;
+};
+
+SF_VIRTUAL_IO MemoryFileIo() {
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = [](void* file) { return static_cast<sf_count_t>(static_cast<SMemoryFile*>(file)->bytes.size()); };
+    io.seek = [](sf_count_t offset, int whence, void* user) {
+        auto* file = static_cast<SMemoryFile*>(user);
+        const sf_count_t base = whence == SEEK_CUR   ? file->position
+                                : whence == SEEK_END ? static_cast<sf_count_t>(file->bytes.size())
+                                                     : 0;
+        if (base + offset < 0) return static_cast<sf_count_t>(-1);
+        file->position = base + offset;
+        return file->position;
+    };
+    io.read = [](void* to, sf_count_t count, void* user) {
+        auto* file = static_cast<SMemoryFile*>(user);
+        const sf_count_t size = static_cast<sf_count_t>(file->bytes.size());
+        const sf_count_t got = std::clamp<sf_count_t>(size - file->position, 0, count);
+        if (got > 0) std::memcpy(to, file->bytes.data() + file->position, static_cast<size_t>(got));
+        file->position += got;
+        return got;
+    };
+    io.write = [](const void* from, sf_count_t count, void* user) {
+        auto* file = static_cast<SMemoryFile*>(user);
+        const size_t end = static_cast<size_t>(file->position + count);
+        if (end > file->bytes.size()) file->bytes.resize(end);
+        std::memcpy(file->bytes.data() + file->position, from, static_cast<size_t>(count));
+        file->position += count;
+        return count;
+    };
+    io.tell = [](void* file) { return static_cast<SMemoryFile*>(file)->position; };
+    return io;
+}
+
+}  // namespace
+
 bool WriteOggVorbis(const std::string& path, const std::vector<float>& samples, int sampleRate, std::string& error) {
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = 1;
     info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    SMemoryFile memory;
+    SF_VIRTUAL_IO io = MemoryFileIo();
+    SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &memory);
     if (!file) {
         error = "cannot write " + path + ": " + sf_strerror(nullptr);
         return false;
@@ -227,6 +274,18 @@ bool WriteOggVorbis(const std::string& path, const std::vector<float>& samples, 
     sf_close(file);
     if (written != static_cast<sf_count_t>(samples.size())) {
         error = "short write to " + path;
+        return false;
+    }
+    // The encoder picks a random stream serial: one from the name makes the file reproducible.
+    if (!SetOggStreamSerial(memory.bytes, OggSerialForName(std::filesystem::path(path).filename().string()), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(memory.bytes.data()), static_cast<std::streamsize>(memory.bytes.size()));
+    out.close();
+    if (!out) {
+        error = "cannot write " + path;
         return false;
     }
     return true;

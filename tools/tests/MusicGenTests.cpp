@@ -1,14 +1,18 @@
 // The synthesised level music: its beat onsets, read back from the written Ogg Vorbis file, lie
 // within 10 ms of the level's beats; the effect sounds are distinct and audible; the data
-// writer makes one music per level and every effect sound.
+// writer makes one music per level and every effect sound, the checked-in ones byte for byte.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
+#include "BuildPaths.h"
 #include "LevelGen.h"
 #include "MenuSounds.h"
+#include "OggPages.h"
 #include "SplashSound.h"
 #include "MusicGen.h"
 
@@ -123,6 +127,72 @@ TEST(MusicGen, WritesEachLevelsMusicAndTheEffects) {
     ASSERT_TRUE(ReadSound(root + kSoundFolder + uigen::kSplashSoundFile, splash, rate, error)) << error;
     EXPECT_NEAR(static_cast<float>(splash.size()) / rate, uigen::kSplashSoundSeconds, 0.01f);
     std::filesystem::remove_all(root);
+}
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The default levels' sounds written again have the bytes of the checked-in ones.
+TEST(MusicGen, CheckedInSoundsEqualTheGeneratorsOutput) {
+    std::vector<SLevelText> levels;
+    std::string error;
+    ASSERT_TRUE(ReadLevelsFile(BRISKO_LEVELS_TEXT, levels, error)) << error;
+    const std::string root = TempFolder("checked_in");
+    ASSERT_TRUE(WriteLevelSounds(levels, root, error)) << error;
+    const std::filesystem::path shipped = std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor" / kSoundFolder;
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root + kSoundFolder)) {
+        const std::string name = entry.path().filename().string();
+        const std::vector<uint8_t> checkedIn = ReadBytes(shipped / name);
+        EXPECT_FALSE(checkedIn.empty()) << name << " is not checked in";
+        EXPECT_TRUE(checkedIn == ReadBytes(entry.path())) << name << " differs from the generator's output";
+        ++files;
+    }
+    EXPECT_EQ(files, static_cast<size_t>(std::distance(std::filesystem::directory_iterator(shipped), {})))
+        << "a checked-in sound is no longer written";
+    std::filesystem::remove_all(root);
+}
+
+// Bytes that are not whole Ogg pages are refused with the offset of the fault; whole pages get
+// the serial on every page.
+TEST(MusicGen, StreamSerialIsSetOnWholePagesOnly) {
+    const std::string path = TempFolder("pages") + "tone.ogg";
+    std::string error;
+    ASSERT_TRUE(WriteOggVorbis(path, SynthesiseMenuSound(0, kMusicSampleRate), kMusicSampleRate, error)) << error;
+    std::vector<uint8_t> pages = ReadBytes(path);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+    ASSERT_GT(pages.size(), 27u);
+    std::vector<uint8_t> reset = pages;
+    ASSERT_TRUE(SetOggStreamSerial(reset, 0x01020304u, error)) << error;
+    ASSERT_EQ(reset.size(), pages.size());
+    std::vector<uint8_t> back = reset;
+    ASSERT_TRUE(SetOggStreamSerial(back, OggSerialForName("tone.ogg"), error)) << error;
+    EXPECT_TRUE(back == pages) << "the serial and the checksums are not set back";
+    size_t serials = 0;
+    for (size_t i = 0; i + 18 <= reset.size(); ++i)
+        serials += reset[i] == 'O' && reset[i + 1] == 'g' && reset[i + 2] == 'g' && reset[i + 3] == 'S' &&
+                   reset[i + 14] == 4 && reset[i + 15] == 3 && reset[i + 16] == 2 && reset[i + 17] == 1;
+    EXPECT_GE(serials, 3u) << "the header pages and the audio carry the serial";
+
+    struct Case {
+        const char* what;
+        size_t keep;       // bytes kept of the file
+        size_t corrupt;    // byte set to 'x' (past the end: none)
+        const char* message;
+    };
+    for (const Case c : {Case{"cut in a header", 20, SIZE_MAX, "no Ogg page at byte 0"},
+                         Case{"cut in the body", 40, SIZE_MAX, "Ogg page at byte 0 cut short"},
+                         Case{"no capture pattern", SIZE_MAX, 0, "no Ogg page at byte 0"},
+                         Case{"nothing", 0, SIZE_MAX, "no Ogg pages"},
+                         Case{"unknown version", SIZE_MAX, 4, "Ogg page at byte 0 of unknown version 120"}}) {
+        std::vector<uint8_t> bytes(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(std::min(c.keep, pages.size())));
+        if (c.corrupt < bytes.size()) bytes[c.corrupt] = 'x';
+        error.clear();
+        EXPECT_FALSE(SetOggStreamSerial(bytes, 1, error)) << c.what;
+        EXPECT_EQ(error, c.message) << c.what;
+    }
 }
 
 TEST(MusicGen, MenuSoundsAreShortAudibleAndDistinct) {

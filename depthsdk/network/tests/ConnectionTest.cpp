@@ -25,14 +25,33 @@
 #include "NetworkReport.h"
 #include "ReportRecorder.h"
 #include "UNE_Core.h"
+#include "ulvo_network_testing/DescriptorFill.h"
 #include "ulvo_network_testing/PacedReader.h"
 
 namespace {
 // An errno that the next accept taking a connection reports instead, the connection closed, as
 // the system does for a pending connection that failed before it was taken (0: none).
 std::atomic<int> acceptFault{0};
+// An errno that the next accept reports instead of taking a connection, which stays pending, as
+// the system does when it lacks a descriptor or memory for it (0: none).
+std::atomic<int> acceptShortage{0};
+// Accepts that failed for want of a descriptor.
+std::atomic<int> acceptsOutOfDescriptors{0};
 // An errno that the next eventfd reports instead of making a descriptor (0: none).
 std::atomic<int> eventfdFault{0};
+
+// Clears an injected fault when the test leaves, a failed assertion included, so that it does not
+// reach the next test.
+class FaultReset {
+public:
+    explicit FaultReset(std::atomic<int>& fault) : fault(fault) {}
+    ~FaultReset() { fault = 0; }
+    FaultReset(const FaultReset&) = delete;
+    FaultReset& operator=(const FaultReset&) = delete;
+
+private:
+    std::atomic<int>& fault;
+};
 }  // namespace
 
 extern "C" int eventfd(unsigned int count, int flags) noexcept {
@@ -49,7 +68,15 @@ extern "C" int eventfd(unsigned int count, int flags) noexcept {
 extern "C" int accept4(int listener, sockaddr* address, socklen_t* length, int flags) {
     using Accept = int (*)(int, sockaddr*, socklen_t*, int);
     static const Accept next = reinterpret_cast<Accept>(::dlsym(RTLD_NEXT, "accept4"));
+    const int shortage = acceptShortage.exchange(0);
+    if (shortage != 0) {
+        errno = shortage;
+        return -1;
+    }
     const int peer = next(listener, address, length, flags);
+    if (peer < 0 && errno == EMFILE) {
+        ++acceptsOutOfDescriptors;
+    }
     if (peer >= 0) {
         const int fault = acceptFault.exchange(0);
         if (fault != 0) {
@@ -532,11 +559,12 @@ TEST(Connection, ASecondClientIsTurnedAwayWhileTheFirstIsServedAndServedOnceItLe
 // serves one it goes on turning the others away.
 TEST(Connection, AnAcceptFailingForOnePendingPeerLeavesTheServerListening) {
     for (const int fault : {EPROTO, ENOPROTOOPT, EOPNOTSUPP, ENETDOWN, ENETUNREACH, ENONET, EHOSTDOWN,
-                            EHOSTUNREACH, ECONNABORTED}) {
+                            EHOSTUNREACH, ECONNABORTED, EPERM}) {
         SCOPED_TRACE(std::strerror(fault));
         UNE_Core server;
         startServer(server);
         UNE_Core client;
+        const FaultReset reset(acceptFault);
         for (const bool serving : {false, true}) {
             acceptFault = fault;
             const int lost = rawPeer(server.boundPort());
@@ -559,6 +587,49 @@ TEST(Connection, AnAcceptFailingForOnePendingPeerLeavesTheServerListening) {
     }
 }
 
+// A server that runs out of descriptors listens on: the peer that connected meanwhile is served
+// once descriptors are free again, and so is the next one.
+TEST(Connection, AServerOutOfDescriptorsListensOnAndServesOnceTheyAreFree) {
+    UNE_Core server;
+    startServer(server);
+    int waiting = -1;
+    {
+        DescriptorFill fill(1);
+        ASSERT_TRUE(fill.full());
+        acceptsOutOfDescriptors = 0;
+        waiting = rawPeer(server.boundPort());
+        ASSERT_GE(waiting, 0);
+        // Tried again after a failure: the listener is still open.
+        EXPECT_TRUE(eventually([] { return acceptsOutOfDescriptors.load() >= 2; }));
+    }
+    ASSERT_TRUE(server.waitConnected(kWaitMs)) << "the server stopped listening";
+    const auto frame = wireFrame(MV::SendCommand, 1, "waited");
+    ASSERT_EQ(::send(waiting, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, 1).get()), "waited");
+    ::close(waiting);
+    UNE_Core next;
+    ASSERT_TRUE(connectServed(server, next, 2));
+    const uint64_t id = next.sendMessage("hello", 5, MV::SendCommand);
+    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
+}
+
+// The other shortages an accept reports (system-wide descriptors, buffers, memory) leave the
+// peer waiting in the backlog too: the server takes it on a later try.
+TEST(Connection, AnAcceptShortOfResourcesTakesTheWaitingPeerLater) {
+    for (const int fault : {ENFILE, ENOBUFS, ENOMEM}) {
+        SCOPED_TRACE(std::strerror(fault));
+        UNE_Core server;
+        startServer(server);
+        const FaultReset reset(acceptShortage);
+        acceptShortage = fault;
+        UNE_Core client;
+        ASSERT_TRUE(connectServed(server, client, 1)) << "the server stopped listening";
+        EXPECT_EQ(acceptShortage.load(), 0) << "no accept reported the shortage";
+        const uint64_t id = client.sendMessage("hello", 5, MV::SendCommand);
+        EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "hello");
+    }
+}
+
 // A server that has no way to turn others away while it serves a client (no wake-up
 // descriptor) says so in its log, and serves its client all the same.
 TEST(Connection, AServerThatCannotTurnOthersAwaySaysSoAndServesItsClient) {
@@ -568,14 +639,14 @@ TEST(Connection, AServerThatCannotTurnOthersAwaySaysSoAndServesItsClient) {
         std::lock_guard<std::mutex> guard(lock);
         lines.emplace_back(line);
     });
-    eventfdFault = EMFILE;
     {
+        const FaultReset reset(eventfdFault);
+        eventfdFault = EMFILE;
         Linked linked;
         EXPECT_EQ(eventfdFault.load(), 0);
         const uint64_t id = linked.client.sendMessage("hello", 5, MV::SendCommand);
         EXPECT_EQ(text(linked.server.receiveMessage(MV::SendCommand, id).get()), "hello");
     }
-    eventfdFault = 0;
     MV::NetworkReport::setLogSink(nullptr);
     const std::string expected = "Other clients are not turned away while this one is served (no wake-up descriptor: " +
                                  std::string(std::strerror(EMFILE)) + ").\n";

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "ulvo_network_testing/DescriptorFill.h"
 #include "ulvo_network_testing/RefusingPort.h"
 #include "SocketClient.h"
 #include "SocketServer.h"
@@ -65,6 +66,35 @@ TEST(Socket, AcceptWithoutPeerTimesOutAndStaysValid) {
     SocketServer server(0, 1, false);
     EXPECT_EQ(server.accept(20), nullptr);
     EXPECT_TRUE(server.isValid());
+}
+
+// Out of descriptors, an accept leaves the peer waiting and the listener good, and pauses before
+// it returns, even when asked not to wait, so that a caller trying again does not spin: the peer
+// is taken once descriptors are free again.
+TEST(Socket, AcceptOutOfDescriptorsStaysValidAndTakesThePeerLater) {
+    SocketServer server(0, 1, false);
+    ASSERT_TRUE(server.isValid());
+    DescriptorFill fill(1);
+    ASSERT_TRUE(fill.full());
+    SocketClient client("127.0.0.1", server.boundPort());
+    ASSERT_TRUE(client.isValid());
+    struct Row {
+        uint32_t timeoutMs;
+        uint32_t leastPauseMs;
+    };
+    // The first row finds the peer waiting, so the one that does not wait finds it too.
+    for (const Row row : {Row{5000, SocketServer::kResourcePauseMs}, Row{0, SocketServer::kShortResourcePauseMs}}) {
+        SCOPED_TRACE(row.timeoutMs);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(server.accept(row.timeoutMs), nullptr);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, std::chrono::milliseconds(row.leastPauseMs / 2)) << "no pause before returning";
+        EXPECT_TRUE(server.isValid());
+    }
+    fill.release();
+    const std::unique_ptr<UNE_Socket> accepted = server.accept(5000);
+    ASSERT_NE(accepted, nullptr);
+    EXPECT_TRUE(accepted->isValid());
 }
 
 TEST(Socket, LinesBytesAndLargeBuffersArriveWhole) {

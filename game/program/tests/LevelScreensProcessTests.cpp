@@ -406,12 +406,13 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
 }
 
 // The default player video's player through the calibration and the menus to the level made for
-// the video's last pose, which the player holds once the video has ended (71 s after the calibration
-// starts; the level's walls come after that): its four walls of that pose score with a grade above
-// the lowest, its two walls of other poses score 0 at the lowest grade, and the results board shows
-// the walls' points, the sum of their grades' points. The entries are found by the pointer's focus
-// point by point: with the hover gauge filling in 5 s instead of 1, a point held for a few slow
-// frames of a busy machine never chooses its entry (a click, which fills it six times as fast, does).
+// the video's last pose, which the player takes 71 s after the calibration starts and holds, still
+// to the video's end and frozen after it (the level's walls come after that): its four walls of that
+// pose score with a grade above the lowest, its two walls of other poses score 0 at the lowest
+// grade, and the results board shows the walls' points, the sum of their grades' points. The entries
+// are found by the pointer's focus point by point: with the hover gauge filling in 5 s instead of 1,
+// a point held for a few slow frames of a busy machine never chooses its entry (a click, which fills
+// it six times as fast, does).
 TEST(LevelScreensProcess, ThePlayerVideosPlayerFitsTheWallsOfItsLastPoseAndTheResultsCountThem) {
     LevelScreensRun run;
     if (!run.Prepare()) GTEST_SKIP() << "Xvfb did not start";

@@ -367,7 +367,7 @@ TEST(WebcamVideoProcess, TheDefaultVideoMovesTheMenuCursorWithoutPickingAnEntry)
         << "the program ended early, status " << status;
     ASSERT_NE(probe.find("board=CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD\n"), std::string::npos) << probe;
 
-    // Until the video's last frame (71 s) has been tracked, or a board other than the main menu.
+    // Until the video's last pose (from 71 s) has been tracked, or a board other than the main menu.
     std::vector<std::string> boards;
     std::vector<std::pair<int, int>> cursor;
     long lastTime = -1;

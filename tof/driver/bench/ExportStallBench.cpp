@@ -233,9 +233,8 @@ void BM_ExportsWhileBothCamerasRestart(benchmark::State& state) {
     state.SetLabel("slowest=" + slowestName + " in_exit=" + slowestInExitName);
 }
 // Arguments: milliseconds of stress per iteration, milliseconds each handler blocks at the end,
-// the colour node's width. The scripted node renders each sample under its own lock, which its
-// control requests (the power-line frequency) wait for: at 640 x 480 that wait is most of a
-// colour export's time, at 160 x 120 a sixteenth of it.
+// the colour node's width. The scripted node renders each sample outside its lock, as a camera
+// fills a buffer while its driver goes on, so the width changes only how fast samples come.
 BENCHMARK(BM_ExportsWhileBothCamerasRestart)
     ->Args({2000, 50, 640})
     ->Args({2000, 50, 160})

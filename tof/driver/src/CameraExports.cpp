@@ -91,6 +91,7 @@ int EnableResult(int32_t r) { return r != 0 ? CELDRA_ERR_OTHER : CELDRA_OK; }
 namespace celdra::exports {
 bool EnableRequested() { return g_enableRequested.load(); }
 bool ColourStreaming() { return g_colourStreaming.load(); }
+void ForgetColourStreaming() { g_colourStreaming = false; }
 }  // namespace celdra::exports
 
 extern "C" CELDRA_API int celdra_enable_camera(void) {

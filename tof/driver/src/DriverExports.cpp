@@ -100,6 +100,9 @@ extern "C" CELDRA_API void celdra_exit(void) {
     Mapped([]() -> int32_t {
         CDeviceManager::Destroy();
         ReleaseDepthMap();
+        // The colour camera went with the manager; a later start has no frame of this run.
+        ForgetColourStreaming();
+        ReleaseColourCopy();
         CDriverConfig::Destroy();
         if (g_initLog)
             CDriverLog::CloseForDriverEnd();

@@ -43,13 +43,16 @@ void SetColourEvents(bool on);
 // Colour frames copied while colour events are off.
 void ClearColourCopy();
 void ColourCopyHandler();
-// Releases the depth-map buffer (driver end).
+// Release the depth-map buffer and the colour copy (driver end).
 void ReleaseDepthMap();
+void ReleaseColourCopy();
 
 }  // namespace celdra::exports
 
 namespace celdra::exports {
-// Set by celdra_enable_camera_rgb, cleared by celdra_disable_camera_rgb; they outlive the driver.
+// Set by celdra_enable_camera_rgb, cleared by celdra_disable_camera_rgb. The enable outlives the
+// driver; the streaming flag is cleared at the driver's end, when the camera goes.
 bool EnableRequested();
 bool ColourStreaming();
+void ForgetColourStreaming();
 }  // namespace celdra::exports

@@ -131,6 +131,16 @@ void ClearColourCopy() {
     g_copy.latest = -1;
 }
 
+void ReleaseColourCopy() {
+    std::lock_guard<std::mutex> guard(g_copy.lock);
+    for (int i = 0; i < 2; ++i) {
+        std::vector<uint8_t>().swap(g_copy.buffers[i]);
+        g_copy.lengths[i] = 0;
+    }
+    g_copy.latest = -1;
+    g_copy.handedOut = -1;
+}
+
 void ColourCopyHandler() {
     void* data = nullptr;
     int32_t length = 0;

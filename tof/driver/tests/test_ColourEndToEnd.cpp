@@ -73,6 +73,8 @@ protected:
     }
     void TearDown() override {
         celdra_exit();
+        // The colour enable outlives the driver; the next test starts without it.
+        celdra_disable_camera_rgb();
         CDeviceManager::SetBackendFactory(nullptr);
         CDeviceManager::SetSleep(nullptr);
         CDeviceManager::SetSystemDeviceEvents(true);
@@ -162,6 +164,31 @@ TEST_F(ColourTest, WithoutColourEventsTheLastFrameIsCopiedForAnyThread) {
     EXPECT_EQ(celdra_set_region(0), 0);
     EXPECT_EQ(celdra_get_region(), 60);
     EXPECT_EQ(celdra_set_region(50), 50);
+    EXPECT_EQ(celdra_disable_camera_rgb(), 0);
+}
+
+// A program may end the driver with the colour camera on and start it again: the new run's
+// camera is not streaming, has no frame of the old run, and copies frames once enabled.
+TEST_F(ColourTest, AStartAfterAnEndBeginsWithTheColourCameraNotStreaming) {
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 0);
+    Init();
+    ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+    Push({1, 2, 3});
+    void* data = nullptr;
+    int length = -1;
+    ASSERT_EQ(celdra_get_rgb_data(&data, &length), 0);
+    EXPECT_EQ(Bytes(data, length), (std::vector<uint8_t>{1, 2, 3}));
+    celdra_exit();
+
+    Init();
+    ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+    data = reinterpret_cast<void*>(1);
+    EXPECT_EQ(celdra_get_rgb_data(&data, &length), CELDRA_ERR_COMMUNICATION);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(length, 0);
+    Push({4, 5});
+    ASSERT_EQ(celdra_get_rgb_data(&data, &length), 0);
+    EXPECT_EQ(Bytes(data, length), (std::vector<uint8_t>{4, 5}));
     EXPECT_EQ(celdra_disable_camera_rgb(), 0);
 }
 

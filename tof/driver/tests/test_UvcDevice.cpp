@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "CUVC.h"
@@ -491,4 +495,196 @@ TEST(UvcBackend, RescansWithArrivalWaitAndTaggedRemoval) {
     EXPECT_EQ(enumerateVideoDevices(kBackendUvcDepth, &listed, 32), 1);
     EXPECT_TRUE(depth.rescan(nullptr));
     EXPECT_EQ(depth.Pending().front().handle, 0x20000);
+}
+
+namespace {
+
+// Passes every call to the scripted node and notes the controls set and the stream-offs that
+// have returned.
+struct WatchedFiles : video::DeviceFile {
+    explicit WatchedFiles(std::shared_ptr<video::DeviceFile> node) : node(std::move(node)) {}
+    int Open(const std::string& path, int flags) override { return node->Open(path, flags); }
+    int Close(int fd) override { return node->Close(fd); }
+    int Ioctl(int fd, unsigned long request, void* argument) override {
+        const int rc = node->Ioctl(fd, request, argument);
+        if (request == VIDIOC_S_CTRL || request == VIDIOC_STREAMOFF) {
+            std::lock_guard<std::mutex> g(mutex);
+            ++(request == VIDIOC_S_CTRL ? controlsSet : streamOffs);
+            changed.notify_all();
+        }
+        return rc;
+    }
+    void* Map(int fd, size_t length, off_t offset) override { return node->Map(fd, length, offset); }
+    int Unmap(void* address, size_t length) override { return node->Unmap(address, length); }
+    int Poll(int fd, int timeoutMs) override { return node->Poll(fd, timeoutMs); }
+
+    // Waits, at most five seconds, until `count` has reached one.
+    bool WaitFor(const int& count) {
+        std::unique_lock<std::mutex> g(mutex);
+        return changed.wait_for(g, std::chrono::seconds(5), [&] { return count > 0; });
+    }
+
+    std::shared_ptr<video::DeviceFile> node;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int controlsSet = 0, streamOffs = 0;
+};
+
+}  // namespace
+
+// While the camera is still filling a frame, a control and a stop both go through: the render
+// of frame 2 is held until both have returned from the node, and the stop then completes.
+TEST(UvcDevice, AFrameBeingFilledHoldsNoControlOrStop) {
+    devices::FixedDeviceInterfaces listing;
+    auto& item = listing.AddCapture(0x3C5A, 0x7C00, "0001", "SN61", devices::DeviceInterface::kVideoCapture, "video2");
+    item.node = "/dev/video2";
+    auto node = std::make_shared<video_testing::ScriptedUvcDevice>();
+    auto files = std::make_shared<WatchedFiles>(node);
+    std::mutex heldMutex;
+    std::condition_variable heldChanged;
+    bool held = false, controlInTime = false, stopInTime = false;
+    video_testing::ScriptedCamera camera{{{V4L2_PIX_FMT_YUYV, 160, 120}}};
+    camera.rendering = [&](uint32_t sequence) {
+        if (sequence != 2)
+            return;
+        {
+            std::lock_guard<std::mutex> g(heldMutex);
+            held = true;
+        }
+        heldChanged.notify_all();
+        controlInTime = files->WaitFor(files->controlsSet);
+        stopInTime = files->WaitFor(files->streamOffs);
+    };
+    node->Add("/dev/video2", camera);
+    UVCDevice::SetPlatform([&](const devices::DeviceInterface& d) { return video::OpenV4l2Capture(d.node, files); },
+                           nullptr);
+    {
+        UVCDevice device(kBackendUvcColour, ("@device:pnp:" + item.path).c_str(), 0);
+        ASSERT_TRUE(device.open());
+        ASSERT_EQ(device.setStreaming(true), 0);
+        std::atomic<int> frames{0};
+        std::thread capture([&] {
+            CLockedBuffer* frame;
+            while (device.waitForFrame(&frame, -1) == 0) {
+                ++frames;
+                device.releaseFrame();
+            }
+        });
+        {
+            std::unique_lock<std::mutex> g(heldMutex);
+            EXPECT_TRUE(heldChanged.wait_for(g, std::chrono::seconds(5), [&] { return held; }));
+        }
+        EXPECT_EQ(device.setPowerLineFrequency(50), 0);
+        EXPECT_EQ(device.setStreaming(false), 0);
+        capture.join();
+        EXPECT_TRUE(controlInTime) << "the control waited for the frame being filled";
+        EXPECT_TRUE(stopInTime) << "the stream-off waited for the frame being filled";
+        EXPECT_EQ(node->ControlValue("/dev/video2", V4L2_CID_POWER_LINE_FREQUENCY), 1);
+        // Frames 0 and 1; the one being filled at the stop is never handed out.
+        EXPECT_EQ(frames.load(), 2);
+        EXPECT_EQ(node->FramesServed("/dev/video2"), 2u);
+    }
+    UVCDevice::SetPlatform(nullptr, nullptr);
+}
+
+namespace {
+
+int Request(video_testing::ScriptedUvcDevice& node, int fd, uint32_t count) {
+    v4l2_requestbuffers request{};
+    request.count = count;
+    request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    request.memory = V4L2_MEMORY_MMAP;
+    return node.Ioctl(fd, VIDIOC_REQBUFS, &request);
+}
+
+// Buffers asked for, all queued, streaming on.
+bool StartStreaming(video_testing::ScriptedUvcDevice& node, int fd) {
+    if (Request(node, fd, 4) != 0)
+        return false;
+    for (uint32_t i = 0; i < 4; ++i) {
+        v4l2_buffer b{};
+        b.index = i;
+        if (node.Ioctl(fd, VIDIOC_QBUF, &b) != 0)
+            return false;
+    }
+    int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    return node.Ioctl(fd, VIDIOC_STREAMON, &type) == 0;
+}
+
+}  // namespace
+
+// A frame still being filled when the stream stops and starts again, or when the node is
+// closed and opened again, belongs to the old run: its buffer is never handed out, and the
+// buffers the new run fills each come out once, with the new run's frames.
+TEST(UvcDevice, AFrameOvertakenByARestartIsNeverHandedOut) {
+    constexpr const char* kPath = "/dev/video2";
+    struct Case {
+        const char* name;
+        // Restarts the stream of `fd` and gives the descriptor to read from now.
+        int (*restart)(video_testing::ScriptedUvcDevice&, int fd);
+    };
+    const Case cases[] = {
+        {"stream-off and stream-on",
+         [](video_testing::ScriptedUvcDevice& node, int fd) {
+             int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+             return node.Ioctl(fd, VIDIOC_STREAMOFF, &type) == 0 && StartStreaming(node, fd) ? fd : -1;
+         }},
+        {"close and open again",
+         [](video_testing::ScriptedUvcDevice& node, int fd) {
+             node.Close(fd);
+             const int again = node.Open(kPath, 0);
+             return again >= 0 && StartStreaming(node, again) ? again : -1;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        video_testing::ScriptedUvcDevice node;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false, restarted = false, restartInTime = false;
+        uint32_t heldSequence = 0;
+        video_testing::ScriptedCamera camera{{{V4L2_PIX_FMT_YUYV, 160, 120}}};
+        camera.rendering = [&](uint32_t sequence) {
+            std::unique_lock<std::mutex> g(mutex);
+            if (held)
+                return;
+            held = true;
+            heldSequence = sequence;
+            changed.notify_all();
+            restartInTime = changed.wait_for(g, std::chrono::seconds(5), [&] { return restarted; });
+        };
+        node.Add(kPath, camera);
+        int fd = node.Open(kPath, 0);
+        ASSERT_TRUE(StartStreaming(node, fd));
+        std::thread reader([&] { node.Poll(fd, 10); });
+        {
+            std::unique_lock<std::mutex> g(mutex);
+            ASSERT_TRUE(changed.wait_for(g, std::chrono::seconds(5), [&] { return held; }));
+        }
+        const int now = c.restart(node, fd);
+        {
+            std::lock_guard<std::mutex> g(mutex);
+            restarted = true;
+        }
+        changed.notify_all();
+        reader.join();
+        EXPECT_TRUE(restartInTime) << "the restart waited for the frame being filled";
+        ASSERT_GE(now, 0);
+
+        // Every buffer of the new run, none queued again.
+        std::vector<v4l2_buffer> out;
+        for (int i = 0; i < 200 && out.size() < 4; ++i) {
+            v4l2_buffer b{};
+            if (node.Poll(now, 10) > 0 && node.Ioctl(now, VIDIOC_DQBUF, &b) == 0)
+                out.push_back(b);
+        }
+        ASSERT_EQ(out.size(), 4u);
+        EXPECT_GT(out.front().sequence, heldSequence);
+        std::vector<uint32_t> indices;
+        for (const v4l2_buffer& b : out)
+            indices.push_back(b.index);
+        std::sort(indices.begin(), indices.end());
+        EXPECT_EQ(indices, (std::vector<uint32_t>{0, 1, 2, 3}));
+        node.Close(now);
+    }
 }

@@ -84,6 +84,8 @@ Pose ScriptPose(Script script, int t, int n, float distance, uint32_t seed)
                      20.0f * (1.0f + std::cos(two * ft / 70.0f)));
         break;
     }
+    case Script::Hold:
+        break;
     case Script::NearFar:
         p.z = distance - 0.9f * std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(t) / static_cast<float>(n > 1 ? n : 2));
         p.stride = 0.4f * std::sin(static_cast<float>(t) * 0.4f);
@@ -122,6 +124,9 @@ Pose PoseAt(const SceneSetup& setup, int frame, bool second)
         }
         previous = &seg;
         if (frame < start + seg.frames) {
+            if (seg.script == Script::Hold) {
+                return start > 0 ? PoseAt(setup, start - 1, second) : Pose();
+            }
             const int t = frame - (seg.script == Script::Point ? pointing : start);
             if (!second) {
                 return ScriptPose(seg.script, t, seg.frames, setup.distance, setup.seed);

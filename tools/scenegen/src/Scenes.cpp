@@ -21,7 +21,7 @@ uint32_t Hash(uint32_t v)
 
 const char* const kScriptNames[] = {"empty",  "enter",      "psi",        "t",    "phi",     "auto",  "wave",
                                     "reach",  "across",     "sidesteps",  "nearfar", "leave", "second",
-                                    "point"};
+                                    "point",  "hold"};
 
 const char* const kJointNames[kJoints] = {
     "HipCenter", "Spine",      "ShoulderCenter", "Head",      "ShoulderLeft", "ElbowLeft", "WristLeft",
@@ -70,9 +70,10 @@ std::vector<Segment> NamedSequence(const std::string& name)
         // that a loaded machine still initialises, then 60 s (1800 frames) of play, the player
         // staying in view. The right hand drives the game's menu cursor once the "T" is taken: it
         // stays raised and points along the top and the right of the view, where the menus have no
-        // entry, so the cursor moves without ever resting on one.
+        // entry, so the cursor moves without ever resting on one. The last pose is held 3 s, so
+        // that a tracker that takes few frames of a busy machine still settles on it.
         return {{Script::EmptyRoom, 180}, {Script::Enter, 30}, {Script::HoldT, 120},
-                {Script::Point, 90},      {Script::Point, 90}, {Script::Point, 1620}};
+                {Script::Point, 90},      {Script::Point, 90}, {Script::Point, 1620}, {Script::Hold, 90}};
     }
     return {{Script::EmptyRoom, 40}, {Script::Enter, 30}, {Script::HoldPsi, 60}, {Script::Wave, 45},
             {Script::Reach, 45}, {Script::SideSteps, 60}, {Script::Leave, 30}};

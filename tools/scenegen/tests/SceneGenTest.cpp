@@ -181,7 +181,7 @@ TEST(SceneGen, RecordingCarriesTimeWordsAndTruth)
 }
 
 // The data set's player video: empty room, walk-in, a held "T", then a level's minute of play
-// with the player in view throughout.
+// with the player in view throughout, and its last pose held still for 3 s.
 TEST(SceneGen, PlayerSceneHoldsTheInitialPoseThenPlaysAMinute)
 {
     const SceneSetup setup = PlayerScene();
@@ -192,14 +192,27 @@ TEST(SceneGen, PlayerSceneHoldsTheInitialPoseThenPlaysAMinute)
     EXPECT_EQ(setup.segments[1].script, Script::Enter);
     EXPECT_EQ(setup.segments[2].script, Script::HoldT);
     EXPECT_GE(setup.segments[2].frames, 120);
+    ASSERT_EQ(setup.segments.back().script, Script::Hold);
+    EXPECT_EQ(setup.segments.back().frames, 3 * 30);
     int play = 0;
-    for (size_t i = 3; i < setup.segments.size(); ++i) {
+    for (size_t i = 3; i + 1 < setup.segments.size(); ++i) {
         EXPECT_NE(setup.segments[i].script, Script::EmptyRoom);
         EXPECT_NE(setup.segments[i].script, Script::Leave);
+        EXPECT_NE(setup.segments[i].script, Script::Hold);
         play += setup.segments[i].frames;
     }
     EXPECT_EQ(play, 60 * 30);
     const SceneGenerator generator(setup);
+    // The hold's frames show the play's last pose, joint for joint.
+    const int held = generator.FrameCount() - setup.segments.back().frames;
+    const FrameTruth before = generator.Truth(held - 1);
+    for (const int f : {held, generator.FrameCount() - 1}) {
+        const FrameTruth truth = generator.Truth(f);
+        for (int j = 0; j < kJoints; ++j) {
+            EXPECT_EQ(truth.person.joints[j].x, before.person.joints[j].x) << f << " " << JointName(j);
+            EXPECT_EQ(truth.person.joints[j].y, before.person.joints[j].y) << f << " " << JointName(j);
+        }
+    }
     const int start = setup.segments[0].frames + setup.segments[1].frames;
     for (int f = start; f < generator.FrameCount(); f += 37) {
         const FrameTruth truth = generator.Render(f).truth;

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -70,7 +71,8 @@ private:
     void* m_user = nullptr;
 };
 
-// Reports every frame at once with an empty record, as an engine that found nothing writes it.
+// Reports every frame at once with an empty record, as an engine that found nothing writes it:
+// the record carries the frame's id and time, by which the manager finds the frame's image.
 class NullEngine : public IEngineWrapper {
 public:
     VYR3D_ERROR_e Init(uint32_t, VYR3D_RANGE_e, SImageInfo*, EngineCallback callback, void* context) override {
@@ -81,11 +83,13 @@ public:
     VYR3D_ERROR_e Close() override { return VYR3D_SUCCESS; }
     VYR3D_ERROR_e Reset() override { return VYR3D_SUCCESS; }
     VYR3D_ERROR_e SetPreInitParams(const char**, const char**, int32_t) override { return VYR3D_SUCCESS; }
-    VYR3D_ERROR_e Process(SImageHeader*, uint8_t* metadata, int32_t* size, SEngineWarnings* warnings,
+    VYR3D_ERROR_e Process(SImageHeader* image, uint8_t* metadata, int32_t* size, SEngineWarnings* warnings,
                           uint8_t* output) override {
         warnings->count = 0;
         m_encoder.Reset();
         m_encoder.CopyTo(metadata);
+        SetRecordSerialNum(metadata, image->m_frameId);
+        SetRecordTimeStamp(metadata, static_cast<uint32_t>(image->m_timeStamp));
         *size = m_encoder.GetLength();
         return m_callback(metadata, *size, 0, output, warnings, m_context);
     }
@@ -98,8 +102,18 @@ private:
     void* m_context = nullptr;
 };
 
-VYR3D_ERROR_e OnRecord(void*, int32_t, void*, SImageInfo*, void* user) {
-    ++*static_cast<int64_t*>(user);
+// What a client received. A processed record comes without its image only when its frame has
+// left the manager's image ring before the record was published. Preview and processed records
+// reach a client from two threads, at the same time at times.
+struct SClientCounts {
+    std::atomic<int64_t> records{0};
+    std::atomic<int64_t> withoutImage{0};
+};
+
+VYR3D_ERROR_e OnRecord(void*, int32_t, void* image, SImageInfo*, void* user) {
+    auto* counts = static_cast<SClientCounts*>(user);
+    ++counts->records;
+    if (image == nullptr) ++counts->withoutImage;
     return VYR3D_SUCCESS;
 }
 
@@ -166,7 +180,7 @@ void BM_ManagerCostPerFrame(benchmark::State& state) {
             state.SkipWithError("manager initialisation failed");
             return;
         }
-        int64_t first = 0, second = 0;
+        SClientCounts first, second;
         int32_t id = 0;
         const tagVYR3D_MD_GESTURE_e all = VYR3D_MD_ALL;
         manager.RegisterUnmanaged(OnRecord, &first, &id);
@@ -185,7 +199,8 @@ void BM_ManagerCostPerFrame(benchmark::State& state) {
         state.counters["memcmp_cpu_ns"] = memcmpNs;
         state.counters["frame_cpu_ns"] = frameNs;
         state.counters["ratio"] = frameNs / memcmpNs;
-        state.counters["records"] = static_cast<double>(first + second);
+        state.counters["records"] = static_cast<double>(first.records + second.records);
+        state.counters["records_without_image"] = static_cast<double>(first.withoutImage + second.withoutImage);
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(dir);

@@ -27,6 +27,8 @@ ILoggerPointer s_serverLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3
 ILoggerPointer s_connectionLogger = LoggerLauncher::GetInstance().CreateLogger("Vyr3dManager.CTcpConnection");
 
 constexpr uint16_t kDefaultPort = 5150;
+// How long an accept short of descriptors or memory waits before it tries again.
+constexpr std::chrono::milliseconds kAcceptPause{50};
 
 // A wire name, bounded to its field and terminated; UTF-16 pairs are joined, and a lone
 // surrogate makes the name empty (refused).
@@ -720,16 +722,28 @@ VYR3D_ERROR_e CTcpServer::StartServer(ITcpConnectionListener* listener) {
 
 unsigned CTcpServer::Accept() {
     VYR_DEBUG(s_serverLogger, "Entering Accept()");
+    bool lacking = false;
     while (!m_stopServer) {
         sockaddr_in client{};
         socklen_t length = sizeof client;
         const int socket = accept4(m_serverSocket, reinterpret_cast<sockaddr*>(&client), &length, SOCK_CLOEXEC);
         if (socket < 0) {
+            const int error = errno;
             if (m_stopServer) break;
-            VYR_ERROR(s_serverLogger, "accept() failed: " << errno);
-            if (errno == EBADF || errno == EINVAL) break;
+            if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+                // The client stays queued and is taken once descriptors or memory are free again;
+                // a pause keeps this thread from spinning meanwhile, and a stop cuts it short.
+                if (!lacking) VYR_ERROR(s_serverLogger, "accept() failed: " << error << ", trying again");
+                lacking = true;
+                std::unique_lock lock(m_connectionLock);
+                m_stopping.wait_for(lock, kAcceptPause, [this] { return m_stopServer.load(); });
+                continue;
+            }
+            VYR_ERROR(s_serverLogger, "accept() failed: " << error);
+            if (error == EBADF || error == EINVAL) break;
             continue;
         }
+        lacking = false;
         char text[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &client.sin_addr, text, sizeof text);
         VYR_INFO(s_serverLogger, "Accepted client: " << text << " " << ntohs(client.sin_port));
@@ -751,12 +765,11 @@ unsigned CTcpServer::Accept() {
         auto connection = std::make_shared<CTcpConnection>();
         connection->SetTimeouts(m_timeouts);
         m_tcpConnection = connection;
-        const VYR3D_ERROR_e result = connection->Start(m_listener, this, socket);
-        if (result != VYR3D_SUCCESS) {
+        // A connection that cannot start (no descriptor or thread left) costs only its client.
+        if (connection->Start(m_listener, this, socket) != VYR3D_SUCCESS) {
             VYR_ERROR(s_serverLogger, "Error starting TcpConnection");
             m_tcpConnection.reset();
             ::close(socket);
-            return result;
         }
     }
     VYR_INFO(s_serverLogger, "Accept terminated");
@@ -766,7 +779,11 @@ unsigned CTcpServer::Accept() {
 VYR3D_ERROR_e CTcpServer::StopServer() {
     if (!m_connectionsThread.joinable() && m_serverSocket < 0 && !Connection()) return VYR3D_SUCCESS;
     VYR_INFO(s_serverLogger, "Stopping TCP server");
-    m_stopServer = true;
+    {
+        std::lock_guard lock(m_connectionLock);
+        m_stopServer = true;
+    }
+    m_stopping.notify_all();
     // The accept thread still uses the socket: it is closed once the thread has ended.
     if (m_serverSocket >= 0) shutdown(m_serverSocket, SHUT_RDWR);
     if (m_connectionsThread.joinable()) {

@@ -1,5 +1,6 @@
 // File names, limits, the queue, the received-bytes parser and the recorded image copy.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -192,10 +193,13 @@ protected:
     void SetUp() override {
         m_dir = fs::path(testing::TempDir()) / ("recorder_limits_" + std::to_string(getpid()));
         fs::create_directories(m_dir);
+        m_config =
+            std::make_unique<ConfigFolder>(std::map<std::string, std::string>{{kRecordingFolderLimitKey, kNoFolderBound}});
         ASSERT_EQ(m_recorder.Init(&m_listener, &m_queue), VYR3D_SUCCESS);
     }
     void TearDown() override {
         EXPECT_EQ(m_recorder.Close(), VYR3D_SUCCESS);
+        m_config.reset();
         fs::remove_all(m_dir);
     }
     // Pushes the images one at a time, each once the writer took the one before.
@@ -209,6 +213,7 @@ protected:
     size_t Frames(const std::wstring& name) { return FrameTimeWords((m_dir / name).string()).size(); }
 
     fs::path m_dir;
+    std::unique_ptr<ConfigFolder> m_config;
     LimitListener m_listener;
     CImagesQueue m_queue;
     CFileRecorder m_recorder;
@@ -464,6 +469,7 @@ TEST_F(FileRecorderLimits, ImagesArrivingWhileALimitClosesTheFileAreNotKept) {
 // The default cap (no RecordingFolderLimitMB) is taken once: recordings one after another stop
 // within it instead of each taking half of what is left until the disk is full.
 TEST_F(FileRecorderLimits, TheDefaultFolderCapHoldsForEveryRecording) {
+    ConfigFolder config(std::map<std::string, std::string>{{kRecordingFolderLimitKey, "0"}});
     video_testing::SmallDisk disk(size_t{5} << 20);
     if (!disk.Ready()) GTEST_SKIP() << "no rights to mount a small file system here";
     LogCapture capture(LogLevel::Error);
@@ -488,6 +494,7 @@ TEST_F(FileRecorderLimits, TheDefaultFolderCapHoldsForEveryRecording) {
 // recordings into eight folders, each by a recorder of its own (as each launch of the host has),
 // leave 1/20 of the disk free, at most one image past it.
 TEST_F(FileRecorderLimits, TheDefaultBoundHoldsAcrossFoldersAndLaunches) {
+    ConfigFolder config(std::map<std::string, std::string>{{kRecordingFolderLimitKey, "0"}});
     video_testing::SmallDisk disk(size_t{40} << 20);
     if (!disk.Ready()) GTEST_SKIP() << "no rights to mount a small file system here";
     int refused = 0;
@@ -555,6 +562,7 @@ protected:
         m_port = FreePort();
         std::map<std::string, std::string> entries = m_extraConfig;
         entries["/Manager/AdditionalServices/ServerPort"] = std::to_string(m_port);
+        entries.emplace(kRecordingFolderLimitKey, kNoFolderBound);
         m_config = std::make_unique<ConfigFolder>(entries);
         m_source = std::make_shared<ScriptedSource>();
         CMultiClientManager::CreateInstance(m_source, &m_engine);
@@ -732,7 +740,8 @@ TEST(FileRecorderCloseOnLimit, AsksTheHostToCloseAndEndsTheThreadWithoutTellingT
     const fs::path dir = fs::path(testing::TempDir()) / ("recorder_close_" + std::to_string(getpid()));
     fs::create_directories(dir);
     ConfigFolder config(std::map<std::string, std::string>{
-        {"/Manager/AdditionalServices/RecordingOnLaunch/CloseOnLimitReached", "true"}});
+        {"/Manager/AdditionalServices/RecordingOnLaunch/CloseOnLimitReached", "true"},
+        {kRecordingFolderLimitKey, kNoFolderBound}});
     std::atomic<int> asked{0};
     CFileRecorder::SetCloseApplicationHook([&] { return ++asked; });
     LimitListener listener;
@@ -891,6 +900,101 @@ TEST(TcpServer, StopServerDoesNotWaitForAClientThatNeverReads) {
     EXPECT_TRUE(ended);
     EXPECT_EQ(stopped.get(), VYR3D_SUCCESS);
     EXPECT_FALSE(server.IsServing());
+}
+
+namespace {
+// Every descriptor of the process taken but `spare` under a lowered soft limit; both given back
+// when the object goes.
+class DescriptorsTaken {
+public:
+    explicit DescriptorsTaken(int spare) {
+        getrlimit(RLIMIT_NOFILE, &m_before);
+        int highest = 0;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd"))
+            highest = std::max(highest, std::atoi(entry.path().filename().c_str()));
+        rlimit low = m_before;
+        low.rlim_cur = std::min<rlim_t>(m_before.rlim_cur, static_cast<rlim_t>(highest) + 64);
+        m_lowered = setrlimit(RLIMIT_NOFILE, &low) == 0;
+        for (int fd; m_lowered && (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) m_taken.push_back(fd);
+        for (int i = 0; i < spare && !m_taken.empty(); ++i) {
+            close(m_taken.back());
+            m_taken.pop_back();
+        }
+    }
+    ~DescriptorsTaken() { GiveBack(); }
+    bool Ready() const { return m_lowered && !m_taken.empty(); }
+    void GiveBack() {
+        for (const int fd : m_taken) close(fd);
+        m_taken.clear();
+        if (m_lowered) setrlimit(RLIMIT_NOFILE, &m_before);
+        m_lowered = false;
+    }
+
+private:
+    rlimit m_before{};
+    bool m_lowered = false;
+    std::vector<int> m_taken;
+};
+}  // namespace
+
+// A server started with no descriptor left for its clients: a client that arrives waits in the
+// queue; the server says so once, does not spin meanwhile, and serves it once descriptors are free
+// again. A stop while it waits ends it as ever.
+TEST(TcpServer, AClientArrivingWithoutADescriptorLeftIsServedOnceTheyAreFree) {
+    for (const bool stopWhileShort : {false, true}) {
+        SCOPED_TRACE(stopWhileShort ? "stopped while short" : "served");
+        const uint16_t port = FreePort();
+        ConfigFolder config(
+            std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerPort", std::to_string(port)}});
+        CountingListener listener;
+        CTcpServer server;
+        LogCapture capture(LogLevel::Error);
+        ToolClient tool;
+        ASSERT_TRUE(tool.Open());
+        // The last descriptor for the listening socket.
+        DescriptorsTaken taken(1);
+        ASSERT_TRUE(taken.Ready());
+        ASSERT_EQ(server.StartServer(&listener), VYR3D_SUCCESS);
+        ASSERT_TRUE(tool.Connect(port));
+        ASSERT_TRUE(Eventually([&] { return capture.Count("accept() failed") >= 1; }));
+        if (stopWhileShort) {
+            EXPECT_EQ(server.StopServer(), VYR3D_SUCCESS);
+            EXPECT_FALSE(server.IsServing());
+            continue;
+        }
+        // A server that tried again at once would log thousands of failures in this time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(capture.Count("accept() failed"), 1u);
+        EXPECT_FALSE(server.IsServing());
+        taken.GiveBack();
+        ASSERT_TRUE(tool.Send(SCommandBase{STOP_RECORDING, 8}));
+        ASSERT_TRUE(tool.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); }));
+        EXPECT_EQ(listener.stops.load(), 1);
+        EXPECT_EQ(server.StopServer(), VYR3D_SUCCESS);
+    }
+}
+
+// A client taken when no descriptor is left for its connection is closed; the server goes on and
+// serves the next client once descriptors are free. (Other users allowed: the check of the client's
+// user needs a descriptor of its own and refuses it sooner.)
+TEST(TcpServer, AConnectionThatCannotStartCostsOnlyItsClient) {
+    ServerOnPort served(
+        std::map<std::string, std::string>{{"/Manager/AdditionalServices/ServerAllowOtherUsers", "true"}});
+    LogCapture capture(LogLevel::Error);
+    ToolClient first, second;
+    ASSERT_TRUE(first.Open());
+    {
+        DescriptorsTaken taken(0);   // the accept waiting already holds the descriptor it returns
+        ASSERT_TRUE(taken.Ready());
+        ASSERT_TRUE(first.Connect(served.port));
+        ASSERT_TRUE(Eventually([&] { return capture.Contains("Error starting TcpConnection"); }));
+    }
+    EXPECT_TRUE(first.Closed());
+    ASSERT_TRUE(second.Connect(served.port));
+    ASSERT_TRUE(second.Send(SCommandBase{STOP_RECORDING, 8}));
+    ASSERT_TRUE(second.ReadUntil([](const std::vector<Message>& m) { return !m.empty(); }));
+    EXPECT_EQ(served.listener.stops.load(), 1);
+    EXPECT_EQ(served.server.StopServer(), VYR3D_SUCCESS);
 }
 
 TEST(ResolveRecordingFile, RefusesLinksThatLeadOutOfTheFolder) {

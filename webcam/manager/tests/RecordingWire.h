@@ -51,7 +51,8 @@ inline std::map<std::string, std::string> FileServiceConfig(const std::string& f
             {"/Manager/AdditionalServices/EnableRecording", "true"},
             {"/Manager/AdditionalServices/ServerPort", std::to_string(port)},
             {"/Manager/AdditionalServices/ServerIdleTimeoutMs", "0"},
-            {"/Manager/AdditionalServices/RecordingFolder", folder}};
+            {"/Manager/AdditionalServices/RecordingFolder", folder},
+            {manager_test::kRecordingFolderLimitKey, manager_test::kNoFolderBound}};
 }
 
 // The service initialised with `config` and a scripted engine, closed when the object goes;
@@ -83,9 +84,15 @@ private:
 
 class ToolClient {
 public:
-    // With `receiveBuffer`, the socket's receive buffer is made that small first.
-    bool Connect(uint16_t port, int receiveBuffer = 0) {
+    // The socket alone, for a connection made later.
+    bool Open() {
         m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        return m_socket >= 0;
+    }
+    // With `receiveBuffer`, the socket's receive buffer is made that small first; an opened socket
+    // is used as it is.
+    bool Connect(uint16_t port, int receiveBuffer = 0) {
+        if (m_socket < 0) m_socket = socket(AF_INET, SOCK_STREAM, 0);
         if (receiveBuffer > 0) setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in a{};
         a.sin_family = AF_INET;

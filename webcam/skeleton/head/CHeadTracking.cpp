@@ -71,6 +71,8 @@ int CHeadTracking::InitSetup(int width, int height, const char* cascadePath, con
     m_height = height;
     m_motionDiff = NewRecordImage(kQqvgaWidth, kQqvgaHeight, 8);
     m_motionMask = NewRecordImage(kQqvgaWidth, kQqvgaHeight, 8);
+    m_motionHold = NewRecordImage(kQqvgaWidth, kQqvgaHeight, 8);
+    m_motionHoldFrame = static_cast<uint32_t>(-1);
     m_prevLumaQVGA = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
     m_prevLumaQQVGA = NewRecordImage(kQqvgaWidth, kQqvgaHeight, 8);
     m_integralBuffer.assign(kMotionBufferInts, 0);

@@ -103,7 +103,13 @@ protected:
     bool DetectFace(const CRect& region, DetectMultiScaleParams& params, int scale, const std::shared_ptr<CImage>& mask,
                     CRect& face);
     bool DetectFace(const CRect& region, DetectMultiScaleParams& params, int scale, CRect& face);
-    bool DetectFaceInMotion(const CRect& region, DetectMultiScaleParams& params, int scale, CRect& face);
+    // holdMotion: the mask also keeps the areas that moved on the last MotionHoldFrames() frames.
+    bool DetectFaceInMotion(const CRect& region, DetectMultiScaleParams& params, int scale, CRect& face,
+                            bool holdMotion = false);
+    void HoldMotion(uint8_t* mask);
+    // Two rotations of the initial search windows: a face that stops moving is still searched
+    // for on the next two visits of its window.
+    int32_t MotionHoldFrames() const { return 2 * m_numBlocksX * m_numBlocksY; }
     void UpdateVJCyclicBuffer();
     void CalcBestHeadSize();
     void ValidateTracking();
@@ -132,6 +138,8 @@ protected:
     ImagePtr m_lumaQVGA;
     ImagePtr m_motionDiff;
     ImagePtr m_motionMask;
+    ImagePtr m_motionHold;   // per mask pixel: frames it stays in the initial search's mask
+    uint32_t m_motionHoldFrame = static_cast<uint32_t>(-1);   // frame id the hold was last counted down on
     std::vector<int32_t> m_integralBuffer;
     std::vector<int32_t> m_boxSumBuffer;
     bool m_alternateSearch = true;

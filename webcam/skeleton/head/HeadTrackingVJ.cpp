@@ -101,7 +101,8 @@ bool CHeadTracking::DetectFace(const CRect& region, DetectMultiScaleParams& para
     return true;
 }
 
-bool CHeadTracking::DetectFaceInMotion(const CRect& region, DetectMultiScaleParams& params, int scale, CRect& face)
+bool CHeadTracking::DetectFaceInMotion(const CRect& region, DetectMultiScaleParams& params, int scale, CRect& face,
+                                      bool holdMotion)
 {
     if (m_prevImagesValid) {
         const int w = kQqvgaWidth;
@@ -130,6 +131,9 @@ bool CHeadTracking::DetectFaceInMotion(const CRect& region, DetectMultiScalePara
         for (int i = 0; i < w * h; ++i) {
             mask[i] = m_boxSumBuffer[static_cast<size_t>(i)] > 121 ? 255 : 0;
         }
+        if (holdMotion) {
+            HoldMotion(mask);
+        }
         const CHeadTrackingInput& in = Inputs();
         const int count = std::clamp(in.m_headCandidatesNum, 0, kMaxHeadCandidates);
         for (int k = 0; k < count; ++k) {
@@ -150,6 +154,29 @@ bool CHeadTracking::DetectFaceInMotion(const CRect& region, DetectMultiScalePara
         }
     }
     return DetectFace(region, params, scale, m_motionMask, face);
+}
+
+// The initial search visits one window a frame; motion is kept in the mask for a few frames so
+// that a person who stops moving while the windows elsewhere are searched is still found. A
+// second search on the same frame (a head candidate's) sees the same kept motion.
+void CHeadTracking::HoldMotion(uint8_t* mask)
+{
+    uint8_t* hold = m_motionHold->m_data;
+    const int n = m_motionHold->m_size;
+    if (m_motionHoldFrame != m_currentFrameId) {
+        m_motionHoldFrame = m_currentFrameId;
+        for (int i = 0; i < n; ++i) {
+            hold[i] = hold[i] > 0 ? static_cast<uint8_t>(hold[i] - 1) : 0;
+        }
+    }
+    const auto frames = static_cast<uint8_t>(std::clamp(MotionHoldFrames(), 1, 255));
+    for (int i = 0; i < n; ++i) {
+        if (mask[i] != 0) {
+            hold[i] = frames;
+        } else if (hold[i] > 0) {
+            mask[i] = 255;
+        }
+    }
 }
 
 void CHeadTracking::UpdateVJCyclicBuffer()
@@ -205,7 +232,7 @@ bool CHeadTracking::RunVJ()
     if (m_trackingState == kInitialSearch) {
         DetectMultiScaleParams params{0, m_minFaceSize, m_maxFaceSize};
         found = DetectFaceInMotion(Centred(m_initSearchArea[0], m_initSearchArea[1], 2 * m_initSearchArea[2], 2 * m_initSearchArea[3]),
-                                   params, m_initSearchScale, face);
+                                   params, m_initSearchScale, face, true);
     } else if (m_trackingState == kLost) {
         DetectMultiScaleParams params{0, m_minFaceSize, m_maxFaceSize};
         found = DetectFace(Centred(m_lostSearchArea[0], m_lostSearchArea[1], 2 * m_lostSearchArea[2], 2 * m_lostSearchArea[3]),

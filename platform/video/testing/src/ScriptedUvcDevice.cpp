@@ -72,10 +72,14 @@ int ScriptedUvcDevice::Close(int fd) {
     Camera& camera = m_cameras[it->second];
     --camera.openFiles;
     camera.streaming = false;
+    ++camera.run;
     camera.buffers.clear();
     camera.pushed.clear();
+    camera.rendered.clear();
     camera.calls.push_back("close");
     m_files.erase(it);
+    // A poll waiting for a pushed frame of this file, or of the stream it stopped, returns.
+    m_pushed.notify_all();
     return 0;
 }
 
@@ -111,11 +115,10 @@ int ScriptedUvcDevice::SetFormat(Camera& camera, v4l2_format* format) {
     return 0;
 }
 
-void ScriptedUvcDevice::Render(Camera& camera, uint8_t* frame, uint32_t sequence) {
-    const v4l2_pix_format& f = camera.format;
-    const ScriptedCamera& s = camera.script;
+void ScriptedUvcDevice::Render(const Look& look, uint8_t* frame, uint32_t sequence) {
+    const v4l2_pix_format& f = look.format;
     const bool yuy2 = f.pixelformat == V4L2_PIX_FMT_YUYV;
-    if (s.scene == Scene::Pattern) {
+    if (look.scene == Scene::Pattern) {
         for (uint32_t y = 0; y < f.height; ++y) {
             uint8_t* row = frame + static_cast<size_t>(f.bytesperline) * y;
             for (uint32_t x = 0; x < f.width; ++x) {
@@ -132,12 +135,8 @@ void ScriptedUvcDevice::Render(Camera& camera, uint8_t* frame, uint32_t sequence
         return;
     }
     // Bands drift between frames unless the camera's anti-flicker setting matches the mains.
-    long powerLine = 0;
-    for (const ScriptedControl& c : s.controls) {
-        if (c.id == V4L2_CID_POWER_LINE_FREQUENCY) powerLine = c.value;
-    }
-    const bool banded = (s.mainsHz == 50 && powerLine != 1) || (s.mainsHz == 60 && powerLine != 2);
-    const double cycles = s.mainsHz == 50 ? 2.0 : 3.0;
+    const bool banded = (look.mainsHz == 50 && look.powerLine != 1) || (look.mainsHz == 60 && look.powerLine != 2);
+    const double cycles = look.mainsHz == 50 ? 2.0 : 3.0;
     const double phase = 1.3 * sequence;
     const double kPi = 3.14159265358979323846;
     for (uint32_t y = 0; y < f.height; ++y) {
@@ -145,7 +144,7 @@ void ScriptedUvcDevice::Render(Camera& camera, uint8_t* frame, uint32_t sequence
         uint8_t* row = frame + static_cast<size_t>(f.bytesperline) * y;
         for (uint32_t x = 0; x < f.width; ++x) {
             int noise = 0;
-            if (s.noise) {
+            if (look.noise) {
                 const uint32_t h = (sequence * 73856093u) ^ (x * 19349663u) ^ (y * 83492791u);
                 noise = static_cast<int>(((h * 2654435761u) >> 13) % 3) - 1;
             }
@@ -160,6 +159,33 @@ void ScriptedUvcDevice::Render(Camera& camera, uint8_t* frame, uint32_t sequence
     }
 }
 
+bool ScriptedUvcDevice::RenderNext(std::unique_lock<std::mutex>& lock, Camera& camera) {
+    const auto queued = std::find_if(camera.buffers.begin(), camera.buffers.end(), [](const Buffer& b) { return b.queued; });
+    if (queued == camera.buffers.end()) return false;
+    const size_t i = static_cast<size_t>(queued - camera.buffers.begin());
+    queued->queued = false;   // being filled
+    const uint32_t sequence = camera.sequence++;
+    const uint64_t run = camera.run;
+    int32_t powerLine = 0;
+    if (const ScriptedControl* c = ControlOf(camera, V4L2_CID_POWER_LINE_FREQUENCY)) powerLine = c->value;
+    const Look look{camera.format, camera.script.scene, camera.script.mainsHz, camera.script.noise, powerLine};
+    const std::function<void(uint32_t)> rendering = camera.script.rendering;
+    // Rendered without the lock, so that a stream-off, a dequeue or a control never waits for
+    // it; the frame reaches its buffer only if the buffers are still this run's.
+    thread_local std::vector<uint8_t> frame;
+    frame.resize(look.format.sizeimage);
+    lock.unlock();
+    Render(look, frame.data(), sequence);
+    if (rendering) rendering(sequence);
+    lock.lock();
+    if (camera.run != run || i >= camera.buffers.size()) return false;
+    Buffer& b = camera.buffers[i];
+    std::copy_n(frame.begin(), std::min(frame.size(), b.bytes.size()), b.bytes.begin());
+    b.sequence = sequence;
+    camera.rendered.push_back(static_cast<uint32_t>(i));
+    return true;
+}
+
 int ScriptedUvcDevice::Dequeue(Camera& camera, v4l2_buffer* buffer) {
     if (!camera.streaming) return -EINVAL;
     if (camera.script.stall) return -EAGAIN;
@@ -172,32 +198,31 @@ int ScriptedUvcDevice::Dequeue(Camera& camera, v4l2_buffer* buffer) {
         buffer->index = index;
         buffer->bytesused = camera.buffers[index].pushedBytes;
         buffer->sequence = camera.sequence++;
+        ++camera.served;
         buffer->length = static_cast<uint32_t>(camera.buffers[index].bytes.size());
         buffer->m.offset = static_cast<uint32_t>(index * kMapStride);
         return 0;
     }
-    for (size_t i = 0; i < camera.buffers.size(); ++i) {
-        Buffer& b = camera.buffers[i];
-        if (!b.queued) continue;
-        const uint32_t sequence = camera.sequence++;
-        Render(camera, b.bytes.data(), sequence);
-        b.queued = false;
-        buffer->index = static_cast<uint32_t>(i);
-        buffer->bytesused = camera.format.sizeimage - std::min(camera.script.shortBy, camera.format.sizeimage);
-        buffer->sequence = sequence;
-        buffer->flags = V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
-        if (camera.script.damagedEvery != 0 && (sequence + 1) % camera.script.damagedEvery == 0) {
-            buffer->flags |= V4L2_BUF_FLAG_ERROR;
-        }
-        const int64_t time = camera.script.firstTime + static_cast<int64_t>(sequence) * 10'000'000 *
-                                                           camera.interval.numerator / camera.interval.denominator;
-        buffer->timestamp.tv_sec = time / 10'000'000;
-        buffer->timestamp.tv_usec = (time % 10'000'000) / 10;
-        buffer->length = static_cast<uint32_t>(b.bytes.size());
-        buffer->m.offset = static_cast<uint32_t>(i * kMapStride);
-        return 0;
+    if (camera.rendered.empty()) return -EAGAIN;
+    const uint32_t i = camera.rendered.front();
+    camera.rendered.pop_front();
+    const Buffer& b = camera.buffers[i];
+    const uint32_t sequence = b.sequence;
+    ++camera.served;
+    buffer->index = i;
+    buffer->bytesused = camera.format.sizeimage - std::min(camera.script.shortBy, camera.format.sizeimage);
+    buffer->sequence = sequence;
+    buffer->flags = V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
+    if (camera.script.damagedEvery != 0 && (sequence + 1) % camera.script.damagedEvery == 0) {
+        buffer->flags |= V4L2_BUF_FLAG_ERROR;
     }
-    return -EAGAIN;
+    const int64_t time = camera.script.firstTime + static_cast<int64_t>(sequence) * 10'000'000 *
+                                                       camera.interval.numerator / camera.interval.denominator;
+    buffer->timestamp.tv_sec = time / 10'000'000;
+    buffer->timestamp.tv_usec = (time % 10'000'000) / 10;
+    buffer->length = static_cast<uint32_t>(b.bytes.size());
+    buffer->m.offset = static_cast<uint32_t>(i * kMapStride);
+    return 0;
 }
 
 int ScriptedUvcDevice::Ioctl(int fd, unsigned long request, void* argument) {
@@ -296,6 +321,8 @@ int ScriptedUvcDevice::Ioctl(int fd, unsigned long request, void* argument) {
         if (camera->streaming && request->count != 0) return -EBUSY;
         camera->buffers.clear();
         camera->pushed.clear();
+        camera->rendered.clear();
+        ++camera->run;
         for (uint32_t i = 0; i < request->count; ++i) {
             camera->buffers.push_back({std::vector<uint8_t>(camera->format.sizeimage), false});
         }
@@ -320,12 +347,15 @@ int ScriptedUvcDevice::Ioctl(int fd, unsigned long request, void* argument) {
         if (camera->buffers.empty()) return -EINVAL;
         if (s.refuseStreamOn) return -EIO;
         camera->streaming = true;
+        ++camera->run;
         return 0;
     case VIDIOC_STREAMOFF:
         camera->calls.push_back("streamoff");
         camera->streaming = false;
+        ++camera->run;
         for (Buffer& b : camera->buffers) b.queued = false;
         camera->pushed.clear();
+        camera->rendered.clear();
         m_pushed.notify_all();
         return 0;
     case UVCIOC_CTRL_QUERY: {
@@ -369,6 +399,11 @@ int ScriptedUvcDevice::Poll(int fd, int timeoutMs) {
             return c != nullptr && !c->pushed.empty() ? 1 : 0;
         }
         stalled = camera->script.stall || !camera->streaming;
+        // A frame is ready, or the sensor fills the next queued buffer now.
+        if (!stalled && !camera->script.loseDevice && camera->rendered.empty()) {
+            RenderNext(lock, *camera);
+            stalled = camera->script.stall || !camera->streaming;   // stopped meanwhile
+        }
     }
     if (!stalled) return 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, 2)));
@@ -394,7 +429,7 @@ void ScriptedUvcDevice::SetStall(const std::string& path, bool stall) {
 
 uint32_t ScriptedUvcDevice::FramesServed(const std::string& path) {
     std::lock_guard lock(m_mutex);
-    return m_cameras[path].sequence;
+    return m_cameras[path].served;
 }
 
 int ScriptedUvcDevice::OpenFiles(const std::string& path) {

@@ -35,6 +35,7 @@ enum class Script {
     Leave,         // walks out to the side
     SecondPerson,  // holds Psi while a second person passes behind
     Point,         // right arm raised, pointing along the top and right of the view while the body moves
+    Hold,          // keeps the pose of the frame before the segment, still
 };
 
 struct Rgb {

@@ -200,6 +200,8 @@ private:
     // so the listener outlives every call.
     int m_leaving = 0;
     std::condition_variable m_left;
+    // Wakes an accept paused for lack of descriptors or memory when the server stops.
+    std::condition_variable m_stopping;
 };
 
 template <typename Handle>

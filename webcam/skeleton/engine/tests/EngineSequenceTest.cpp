@@ -320,3 +320,59 @@ INSTANTIATE_TEST_SUITE_P(Generated, EngineSequence, testing::ValuesIn(BothThread
                          [](const testing::TestParamInfo<SequenceCase>& info) {
                              return std::string(info.param.name) + (info.param.multithreaded ? "_mt" : "_st");
                          });
+
+// The data set's player video up to the end of its "T": a camera without noise, 6 s of empty
+// room, the walk in, then "T" held perfectly still for 4 s. A consumer too slow for every frame
+// drops two frames of every thirteen, from every offset. Whatever was dropped, calibration ends
+// while the pose is held (not when the player next moves, in another pose) and the held torso is
+// tracked. The head search visits one window a frame where the picture moved: with some offsets
+// the last moving frames visited windows without the face, and the still player was not found.
+TEST(EngineSequenceDrops, AStillPlayerCalibratesWhileHoldingThePoseWhateverFramesWereDropped)
+{
+    scenegen::SceneSetup setup = scenegen::PlayerScene();
+    setup.segments = {{scenegen::Script::EmptyRoom, 180}, {scenegen::Script::Enter, 30}, {scenegen::Script::HoldT, 120}};
+    const int holdStart = 210;
+    // 330 frames a run: rendered as they are used rather than kept.
+    const scenegen::SceneGenerator generator(setup);
+    const int count = generator.FrameCount();
+    const scenegen::PersonTruth truth = generator.Truth(count - 1).person;
+    // Sanitizer builds, many times slower, run the first offset, which the search missed before.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kOffsets = 1;
+#else
+    constexpr int kOffsets = 13;
+#endif
+    for (int offset = 0; offset < kOffsets; ++offset) {
+        SCOPED_TRACE("drop offset " + std::to_string(offset));
+        ScratchConfig config({Threading(false), {"Initialization", "InitializationPose", "T"}});
+        RegistryScope scope(enginerun::RecordingRows());
+        CCalibrationData::GetInstance().Reset();
+        StatesDriver driver;
+        ASSERT_TRUE(driver.Init());
+        for (int i = 0; i < count; ++i) {
+            if ((i + offset) % 13 < 2 && i + 1 < count) {
+                continue;
+            }
+            const scenegen::Frame frame = generator.Render(i);
+            driver.Run(frame.rgb, static_cast<uint32_t>(i + 1), frame.truth.timeMs + 1000);
+        }
+        ASSERT_TRUE(driver.WaitForDeliveries());
+        // Frame ids count from 1: the hold's first frame is holdStart + 1.
+        EXPECT_GT(driver.completedOn[CALIB], static_cast<uint32_t>(holdStart));
+        EXPECT_LE(driver.completedOn[CALIB], static_cast<uint32_t>(holdStart + 20));
+        std::lock_guard<std::mutex> lock(driver.updater->mutex);
+        const auto last = driver.updater->delivered.rbegin();
+        if (driver.Current() != STEADY || last->first != static_cast<uint32_t>(count) || !last->second.hasSkeleton) {
+            ADD_FAILURE() << "the last frame was not tracked";
+            continue;
+        }
+        const Delivered& d = last->second;
+        std::printf("offset %2d: CALIB ends %u, shoulder centre %d,%d (truth %.1f,%.1f), hip %d,%d (truth %.1f,%.1f)\n",
+                    offset, driver.completedOn[CALIB], d.shoulderCenter.x, d.shoulderCenter.y, truth.joints[2].x,
+                    truth.joints[2].y, d.hipCenter.x, d.hipCenter.y, truth.joints[0].x, truth.joints[0].y);
+        EXPECT_LE(Distance(d.shoulderCenter, truth.joints[2]), 15.0f);
+        // The hip is placed below the head by the head's size: only its side is measured.
+        EXPECT_LE(std::abs(static_cast<float>(d.hipCenter.x) - truth.joints[0].x), 10.0f);
+    }
+    CCalibrationData::GetInstance().Reset();
+}

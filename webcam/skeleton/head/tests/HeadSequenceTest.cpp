@@ -147,3 +147,54 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{Background::PlainWall, Lighting::ExposureDrift, 3, 0, 8.0},
                       LookCase{Background::TexturedRoom, Lighting::Banding50Hz, 0, 0, 8.0},
                       LookCase{Background::ClutteredShelves, Lighting::Banding60Hz, 4, 80, 16.0}));
+
+// The calibration searches one window of its grid a frame, and only where the picture moved. A
+// player who walks in and then stands perfectly still (a camera without noise) is found on the
+// next visits of a window that holds the face, whatever window the search was at when the walk
+// ended: here 0 to 7 dropped frames of the empty room shift the rotation's phase. Each frame
+// runs as the calibration runs it: the next window, the tracker, and a reset unless a head was
+// accepted while the player stands still.
+TEST(HeadSequence, AStillPlayerIsFoundWhateverWindowTheSearchWasAtWhenTheWalkEnded)
+{
+    ScratchConfig config;
+    SceneSetup setup = ShortTPoseScene();
+    setup.noiseSigma = 0.0f;
+    setup.jpegQuality = 0;
+    setup.segments = {{Script::EmptyRoom, 10}, {Script::Enter, 30}, {Script::HoldT, 40}};
+    const int holdStart = 40;
+    const SceneGenerator generator(setup);
+    std::vector<Frame> frames;
+    for (int i = 0; i < generator.FrameCount(); ++i) {
+        frames.push_back(generator.Render(i));
+    }
+    for (int dropped = 0; dropped < 8; ++dropped) {
+        SCOPED_TRACE("frames dropped: " + std::to_string(dropped));
+        CHeadTracking tracker;
+        ASSERT_EQ(tracker.Init(), RC_OK);
+        int foundOn = -1;
+        float error = -1.0f;
+        for (int i = 0; i < generator.FrameCount() && foundOn < 0; ++i) {
+            if (i >= 1 && i <= dropped) {
+                continue;
+            }
+            auto data = TrackerFrame(frames[static_cast<size_t>(i)].rgb, static_cast<uint32_t>(i + 1),
+                                     frames[static_cast<size_t>(i)].truth.timeMs);
+            data->m_currentState = CALIB;
+            tracker.SetInitializationRoi();
+            const bool accepted = tracker.ProcessFrame(data) == RC_OK && data->m_head != nullptr;
+            if (accepted && i >= holdStart) {
+                foundOn = i;
+                error = JointErrorPixels(frames[static_cast<size_t>(i)].truth.person.joints[3], data->m_head->m_pos.x,
+                                         data->m_head->m_pos.y);
+            } else {
+                tracker.Reset();
+            }
+        }
+        EXPECT_GE(foundOn, holdStart) << "the still player was never found";
+        if (foundOn >= holdStart) {
+            // Within two rotations of the eight windows.
+            EXPECT_LT(foundOn, holdStart + 16);
+            EXPECT_LE(error, 10.0f);
+        }
+    }
+}

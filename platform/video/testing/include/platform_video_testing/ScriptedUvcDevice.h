@@ -60,6 +60,9 @@ struct ScriptedCamera {
     int64_t firstTime = 0;       // 100 ns, of frame 0
     bool pushedFrames = false;   // frames only as PushFrame hands them in
     bool refuseStreamOn = false;
+    // Called with each frame's sequence number while the frame is rendered, which happens in a
+    // poll and outside every lock, as a sensor fills a buffer while the driver goes on.
+    std::function<void(uint32_t)> rendering = {};
     // Answers UVCIOC_CTRL_QUERY into the query's data: 0 or an errno value. None: ENOENT.
     std::function<int(const uvc_xu_control_query&)> extension = {};
 };
@@ -93,8 +96,9 @@ public:
 private:
     struct Buffer {
         std::vector<uint8_t> bytes;
-        bool queued = false;
+        bool queued = false;     // empty, waiting to be filled
         uint32_t pushedBytes = 0;
+        uint32_t sequence = 0;   // of the frame rendered into it
     };
     struct Camera {
         ScriptedCamera script;
@@ -103,16 +107,29 @@ private:
         v4l2_fract interval{1, 30};
         std::vector<Buffer> buffers;
         bool streaming = false;
-        uint32_t sequence = 0;
+        uint64_t run = 0;        // changes when streaming starts or stops or the buffers change
+        uint32_t sequence = 0;   // of the next frame rendered
+        uint32_t served = 0;     // frames handed out
         std::vector<uint32_t> setCalls;
         std::vector<std::string> calls;
         std::deque<uint32_t> pushed;   // filled buffers in order
+        std::deque<uint32_t> rendered;   // likewise, of rendered frames
     };
 
     Camera* CameraOf(int fd);
     ScriptedControl* ControlOf(Camera& camera, uint32_t id);
     int SetFormat(Camera& camera, v4l2_format* format);
-    void Render(Camera& camera, uint8_t* frame, uint32_t sequence);
+    // What a render reads of the camera, taken under the lock.
+    struct Look {
+        v4l2_pix_format format;
+        Scene scene;
+        int mainsHz;
+        bool noise;
+        int32_t powerLine;
+    };
+    static void Render(const Look& look, uint8_t* frame, uint32_t sequence);
+    // Fills the first queued buffer; false when none was filled.
+    bool RenderNext(std::unique_lock<std::mutex>& lock, Camera& camera);
     int Dequeue(Camera& camera, v4l2_buffer* buffer);
 
     std::mutex m_mutex;

@@ -58,6 +58,11 @@ private:
     std::filesystem::path m_avi;
 };
 
+// The recording folder's cap; "-1" takes away the default bound too, which refuses a recording
+// while the test machine's file system is nearly full: for tests of everything else.
+inline constexpr const char* kRecordingFolderLimitKey = "/Manager/AdditionalServices/RecordingFolderLimitMB";
+inline constexpr const char* kNoFolderBound = "-1";
+
 // Runs in a folder of its own with a development configuration file.
 class ConfigFolder {
 public:

@@ -1,14 +1,15 @@
 // The program with the depth ini against the stand-in engine under a private X server: the bridge
 // starts its session, the scripted person activates a user and a pointer controller, and the
 // game's state probe shows player 0's key points following the person and the menus' HUD cursor
-// following the person's pointer.
+// following the person's pointer; and with the webcam tracker on the default player video, that
+// video's player fits the walls of the video's last pose in their level while the depth person is
+// seen as player 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,19 +20,13 @@
 #include "DataSetArchive.h"
 #include "EmptyRoomSource.h"
 #include "MenuPointer.h"
+#include "PlayerEndLevel.h"
 #include "ProgramProcess.h"
 #include "brisko_shell_testing/XClient.h"
 #include "XKeys.h"
 
 namespace brisko::test {
 namespace {
-
-std::string Line(const std::string& state, const std::string& key) {
-    const size_t at = state.find("\n" + key + "=");
-    if (at == std::string::npos) return "";
-    const size_t begin = at + key.size() + 2;
-    return state.substr(begin, state.find('\n', begin) - begin);
-}
 
 // "x,y,z;x,y,z;..." as points.
 std::vector<std::array<float, 3>> Points(const std::string& text) {
@@ -83,12 +78,12 @@ TEST(DepthGameProcess, TheDepthIniRunsTheBridgeOnTheStandInEngine) {
         300,
         [&] {
             const std::string state = ReadFile(program.probe);
-            if (Line(state, "depth.player0.active") != "1" ||
-                Points(Line(state, "depth.player0.keypoints")).size() != 17)
+            if (ProbeLine(state, "depth.player0.active") != "1" ||
+                Points(ProbeLine(state, "depth.player0.keypoints")).size() != 17)
                 return false;
             if (first.empty()) {
                 first = state;
-            } else if (Line(state, "depth.player0.keypoints") != Line(first, "depth.player0.keypoints") &&
+            } else if (ProbeLine(state, "depth.player0.keypoints") != ProbeLine(first, "depth.player0.keypoints") &&
                        ReadFile(program.errors).find("UI Controller Created") != std::string::npos) {
                 later = state;
                 return true;
@@ -106,12 +101,12 @@ TEST(DepthGameProcess, TheDepthIniRunsTheBridgeOnTheStandInEngine) {
     EXPECT_TRUE(program.windowFound) << "no window";
     EXPECT_TRUE(program.exitedCleanly && program.exitCode == 0) << "the program did not end cleanly when closed\n" << log;
     ASSERT_FALSE(later.empty()) << "player 0 was not followed\n" << first;
-    EXPECT_EQ(Line(later, "depth.device"), "1");
+    EXPECT_EQ(ProbeLine(later, "depth.device"), "1");
     // The scripted person stands in front of the camera (middleware frame, metres: y away from
     // the camera, z up): head above the pelvis by a body's proportion, 1 to 4 m away, and moving
     // between the two states.
     for (const std::string& state : {first, later}) {
-        const auto points = Points(Line(state, "depth.player0.keypoints"));
+        const auto points = Points(ProbeLine(state, "depth.player0.keypoints"));
         const float headAbovePelvis = points[3][2] - points[0][2];
         EXPECT_GT(headAbovePelvis, 0.4f) << state;
         EXPECT_LT(headAbovePelvis, 1.1f) << state;
@@ -134,11 +129,11 @@ struct PointerSample {
 bool ActivePointer(const std::string& state, PointerSample& sample) {
     int status = -1, sourceStatus = -1;
     float x = 0.0f, z = 0.0f;
-    if (std::sscanf(Line(state, "depth.pointer").c_str(), "%d %f,%f", &status, &x, &z) != 3 ||
-        std::sscanf(Line(state, "depth.pointer.cursor").c_str(), "%d,%d active=%d from=%d %f,%f", &sample.cursorX,
+    if (std::sscanf(ProbeLine(state, "depth.pointer").c_str(), "%d %f,%f", &status, &x, &z) != 3 ||
+        std::sscanf(ProbeLine(state, "depth.pointer.cursor").c_str(), "%d,%d active=%d from=%d %f,%f", &sample.cursorX,
                     &sample.cursorY, &sample.cursorShown, &sourceStatus, &sample.x, &sample.z) != 6)
         return false;
-    sample.followed = Line(state, "depth.pointer.menus").ends_with(" CUlvoUIPointingDevice");
+    sample.followed = ProbeLine(state, "depth.pointer.menus").ends_with(" CUlvoUIPointingDevice");
     return status == 2 && sourceStatus == 2 && sample.cursorX >= 0 && sample.cursorY >= 0;
 }
 
@@ -217,8 +212,8 @@ TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
             PointerSample sample;
             if (!state.empty()) latest = state;
             // The pointer's lines as they change, shown when the sweep is not seen.
-            const std::string seen = Line(state, "depth.pointer") + " | " + Line(state, "depth.pointer.cursor") + " | " +
-                                     Line(state, "depth.pointer.menus") + "\n";
+            const std::string seen = ProbeLine(state, "depth.pointer") + " | " + ProbeLine(state, "depth.pointer.cursor") + " | " +
+                                     ProbeLine(state, "depth.pointer.menus") + "\n";
             if (!history.ends_with(seen)) history += seen;
             if (state == last || !ActivePointer(state, sample)) return false;
             last = state;
@@ -261,185 +256,35 @@ TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
                  across.worst, samples.size());
 }
 
-// The probe's menu pointer: where the mouse and the menus' cursor are and what the menus focus.
-class DepthMenus {
-public:
-    DepthMenus(ProgramProcess& program, const XWindowInfo& window) : program(program), window(window) {}
-    std::string Probe() const { return ReadFile(program.probe); }
-    // The focus line once the probe shows the mouse at (px, py) and the cursor with it; "" when it
-    // never did (a tracked hand may hold the cursor: tried again from off the entries). The entry
-    // is left at once, so its hover gauge never fills.
-    std::string FocusAt(int px, int py) {
-        const std::string at = std::to_string(px) + "," + std::to_string(py);
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            if (!MovePointer(program.display, window.id, px, py, false)) return {};
-            std::string seen;
-            if (!WaitForProbe([this] { return Probe(); },
-                              [&](const std::string& text) {
-                                  seen = text;
-                                  return text.find("menu.mouse=" + at + " active=1\n") != std::string::npos &&
-                                         text.find("menu.cursor=" + at + "\n") != std::string::npos;
-                              },
-                              5)) {
-                if (!OffEntries()) return {};
-                continue;
-            }
-            const std::string focus = Line(seen, "menu.focus");
-            return OffEntries() ? focus : std::string();
-        }
-        return {};
-    }
-    // The pointer at the window's top, where no entry is, until the probe shows no focus.
-    bool OffEntries() {
-        const std::string mouse = "menu.mouse=" + std::to_string(window.width / 2) + ",2 active=1\n";
-        MovePointer(program.display, window.id, window.width / 2, 2, false);
-        return WaitForProbe([this] { return Probe(); },
-                            [&](const std::string& text) {
-                                return text.find(mouse) != std::string::npos &&
-                                       text.find("menu.focus=none\n") != std::string::npos;
-                            },
-                            10);
-    }
-    // The first of the points that focuses an entry (`skip` aside); false when none does or one
-    // could not be judged.
-    bool FirstFocused(const std::vector<std::pair<int, int>>& points, int& x, int& y, const std::string& skip = {}) {
-        if (!WaitForMenuInput([this] { return Probe(); })) return false;
-        for (const auto& [px, py] : points) {
-            const std::string focus = FocusAt(px, py);
-            if (focus.empty()) return false;
-            if (focus == "none" || focus == skip) continue;
-            x = px;
-            y = py;
-            lastFocus = focus;
-            return true;
-        }
-        return false;
-    }
-    bool ClickTo(int x, int y, int state) {
-        const std::string line = "flow.state=" + std::to_string(state) + "\n";
-        std::string last;
-        return ClickEntryUntil(program.display, window.id, x, y, [this] { return Probe(); },
-                               [&](const std::string& text) { return text.find(line) != std::string::npos; }, last);
-    }
-
-    ProgramProcess& program;
-    const XWindowInfo& window;
-    std::string lastFocus;
-};
-
-// In archive sources: the menus' hover gauge filled at `perSecond` of its length a second.
-bool SlowHoverGauge(const std::filesystem::path& sources, const char* perSecond) {
-    return EditPackageText(sources, "Games/ZovoVize/Quillmoor/MenuScreens.pkg", [perSecond](std::string& text) {
-        const size_t gauge = text.find("ID = ID_HUD_CURSOR_GAUGE\n");
-        if (gauge == std::string::npos) return false;
-        const std::string key = "\tMovingSpeed = ";
-        const size_t line = text.find(key, gauge);
-        const size_t next = text.find("\nID = ", gauge + 1);
-        if (line == std::string::npos || next < line) return false;
-        const size_t from = line + key.size();
-        text.replace(from, text.find('\n', from) - from, perSecond);
-        return true;
-    });
-}
-
 // The wall game on the depth road: the depth ini, the stand-in engine's person hovering (never
 // clicking) in front of the depth camera, the webcam tracker on the default player video. The
 // walls are fitted by the webcam game mask's body points, which the depth bridge leaves alone: the
 // level made for the video's last pose (reached through the menus with the mouse) scores its four
-// walls of that pose with a grade above the lowest and its two others 0 at the lowest grade, and
-// the results board counts their points.
+// walls of that pose with a grade above the two lowest and its two others 0 at the lowest grade,
+// and the results board and the score count their points.
 TEST(DepthGameProcess, OnTheDepthRoadTheVideosPlayerFitsTheWallsOfItsLastPose) {
     ProgramProcess program;
     if (!program.Prepare("brisko_depth_level_process")) GTEST_SKIP() << "Xvfb did not start";
     const std::filesystem::path bin = HoveringEngine(program.folder);
     // A hover gauge filling in 5 s: a scan point held for a few slow frames never chooses its entry.
     ASSERT_TRUE(RepackArchive(program.data, program.folder / "source", [](const std::filesystem::path& sources) {
-        return ShortenStartSplashes(sources, 1) && SlowHoverGauge(sources, "0.2");
+        return ShortenStartSplashes(sources, 1) && SetCursorGaugeSpeed(sources, "0.2");
     }));
     ASSERT_TRUE(program.Launch(DepthEnvironment(bin.string()), {"Config_BriskoDepth.ini"}));
-    const auto reaches = [&](int state, int seconds, const std::string& board = {}) {
-        int ended = 0;
-        return program.WaitFor(
-            seconds,
-            [&] {
-                const std::string text = ReadFile(program.probe);
-                return text.find("flow.state=" + std::to_string(state) + "\n") != std::string::npos &&
-                       (board.empty() || text.find("board=" + board + "\n") != std::string::npos);
-            },
-            ended);
-    };
-    ASSERT_TRUE(reaches(4, 120)) << ReadFile(program.probe);
+    ASSERT_TRUE(WaitForFlowState(program, 4, 120)) << ReadFile(program.probe);
     XWindowInfo window;
     ASSERT_TRUE(FindWindow(program.display, "Brisko", 5000, window));
-    DepthMenus menus(program, window);
-    // The video's "T" calibrates the player: the main menu follows; its first entry plays.
-    ASSERT_TRUE(reaches(11, 120, "CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD")) << menus.Probe();
-    const int column = window.width / 2;
-    ASSERT_TRUE(menus.ClickTo(column, window.height * 33 / 100, 22)) << menus.Probe();
-    // The second theme down the column, then the rightmost level of its arc.
-    std::vector<std::pair<int, int>> down, fromRight;
-    for (int py = window.height * 20 / 100; py < window.height * 85 / 100; py += window.height / 16)
-        down.emplace_back(column, py);
-    for (int px = window.width * 9 / 10; px > window.width / 10; px -= window.width / 32)
-        for (int py = window.height * 20 / 100; py < window.height * 85 / 100; py += window.height / 16)
-            fromRight.emplace_back(px, py);
-    int x = 0, y = 0;
-    ASSERT_TRUE(menus.FirstFocused(down, x, y)) << menus.Probe();
-    ASSERT_TRUE(menus.FirstFocused(down, x, y, menus.lastFocus)) << menus.Probe();
-    ASSERT_TRUE(menus.ClickTo(x, y, 23)) << menus.Probe();
-    ASSERT_TRUE(menus.FirstFocused(fromRight, x, y)) << menus.Probe();
-    ASSERT_TRUE(menus.ClickTo(x, y, 26)) << menus.Probe();
-    ASSERT_TRUE(reaches(28, 120, "CLevelBoard ID_LEVEL_BOARD")) << menus.Probe();
-    ASSERT_EQ(Line(menus.Probe(), "level.data"), "Encore") << menus.Probe();
-    // The level (80 s) to its results board; meanwhile the depth person is seen as player 0.
+    MenuScan menus(program.display, window, [&] { return ReadFile(program.probe); });
+    // Meanwhile the depth person is seen as player 0 in the level.
     std::string results;
     bool depthPlayerInLevel = false;
-    ASSERT_TRUE(WaitForProbe([&] { return menus.Probe(); },
-                             [&](const std::string& text) {
-                                 results = text;
-                                 depthPlayerInLevel = depthPlayerInLevel ||
-                                                      (text.find("flow.state=28\n") != std::string::npos &&
-                                                       Line(text, "depth.player0.active") == "1");
-                                 return text.find("board=CScoreResultsBoard ") != std::string::npos &&
-                                        text.find("\nresults.walls=") != std::string::npos;
-                             },
-                             240))
-        << menus.Probe();
+    PlayPlayerEndLevel(program, menus, window, results, [&](const std::string& text) {
+        depthPlayerInLevel = depthPlayerInLevel || (text.find("flow.state=28\n") != std::string::npos &&
+                                                    ProbeLine(text, "depth.player0.active") == "1");
+    });
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(depthPlayerInLevel);
-    ASSERT_EQ(Line(results, "level.walls.scored"), "6") << results;
-    struct Expected {
-        const char* shape;
-        bool fitted;
-    };
-    const Expected walls[6] = {{"Player\\PlayerEnd ", true}, {"Player\\PlayerEnd ", true},
-                               {"Player\\PlayerEnd ", true}, {"Player\\PlayerEnd ", true},
-                               {"Easy\\ArmsUp ", false},     {"Medium\\Squat ", false}};
-    int sum = 0;
-    for (int i = 0; i < 6; ++i) {
-        const std::string wall = Line(results, "level.wall." + std::to_string(i));
-        RecordProperty("Wall" + std::to_string(i), wall);
-        EXPECT_EQ(wall.rfind(walls[i].shape, 0), 0u) << i << ": " << wall;
-        const size_t points = wall.find(" points=");
-        ASSERT_NE(points, std::string::npos) << wall;
-        const int value = std::atoi(wall.c_str() + points + 8);
-        sum += value;
-        const bool lowest = wall.find(" grade=CompletionLower ") != std::string::npos;
-        // How well the tracker follows the video's moving arms up to its last frame depends on how
-        // many frames the build processes: an optimised build reaches the highest grade, an
-        // address-checked one on a loaded machine the second lowest; a wall of another pose, whose
-        // frame the body crosses, scores nothing either way.
-        if (walls[i].fitted) {
-            EXPECT_GT(value, 0) << i << ": " << wall;
-            EXPECT_FALSE(lowest) << i << ": " << wall;
-        } else {
-            EXPECT_EQ(value, 0) << i << ": " << wall;
-            EXPECT_TRUE(lowest) << i << ": " << wall;
-        }
-    }
-    EXPECT_GT(sum, 0);
-    EXPECT_EQ(Line(results, "results.walls"), std::to_string(sum)) << results;
-    // The webcam lines tell which video frame the tracker's body froze on.
-    if (HasFailure()) std::fprintf(stderr, "The results probe:\n%s\n", results.c_str());
+    ExpectPlayerEndWalls(results);
     program.Close(kCloseSeconds);
     EXPECT_TRUE(program.exitedCleanly && program.exitCode == 0) << program.log;
 }

@@ -83,4 +83,19 @@ inline bool ShortenStartSplashes(const std::filesystem::path& sources, int secon
     return SetStartSplashTimes(sources, seconds, seconds);
 }
 
+// In archive sources: the menus' hover gauge filled at `perSecond` of its length a second (1 as
+// shipped: an entry held for a second is chosen); false when the gauge or its speed is missing.
+inline bool SetCursorGaugeSpeed(const std::filesystem::path& sources, const char* perSecond) {
+    return EditPackageText(sources, "Games/ZovoVize/Quillmoor/MenuScreens.pkg", [perSecond](std::string& text) {
+        const std::string key = "\tMovingSpeed = ";
+        const size_t at = text.find("ID = ID_HUD_CURSOR_GAUGE\n");
+        const size_t line = at == std::string::npos ? at : text.find(key, at);
+        // The gauge's own speed comes before the next object.
+        if (line == std::string::npos || text.find("\nID = ", at + 1) < line) return false;
+        const size_t value = line + key.size();
+        text.replace(value, text.find('\n', value) - value, perSecond);
+        return true;
+    });
+}
+
 }  // namespace brisko::test

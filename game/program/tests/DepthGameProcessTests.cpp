@@ -1,7 +1,9 @@
 // The program with the depth ini against the stand-in engine under a private X server: the bridge
 // starts its session, the scripted person activates a user and a pointer controller, and the
 // game's state probe shows player 0's key points following the person and the menus' HUD cursor
-// following the person's pointer.
+// following the person's pointer; and with the webcam tracker on the default player video, that
+// video's player fits the walls of the video's last pose in their level while the depth person is
+// seen as player 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,19 +19,14 @@
 #include "BuildPaths.h"
 #include "DataSetArchive.h"
 #include "EmptyRoomSource.h"
+#include "MenuPointer.h"
+#include "PlayerEndLevel.h"
 #include "ProgramProcess.h"
 #include "brisko_shell_testing/XClient.h"
 #include "XKeys.h"
 
 namespace brisko::test {
 namespace {
-
-std::string Line(const std::string& state, const std::string& key) {
-    const size_t at = state.find("\n" + key + "=");
-    if (at == std::string::npos) return "";
-    const size_t begin = at + key.size() + 2;
-    return state.substr(begin, state.find('\n', begin) - begin);
-}
 
 // "x,y,z;x,y,z;..." as points.
 std::vector<std::array<float, 3>> Points(const std::string& text) {
@@ -51,6 +48,19 @@ std::vector<std::pair<std::string, std::string>> DepthEnvironment(const std::str
     return environment;
 }
 
+// The stand-in engine in `folder`/depthengine with the hovering script: the person raises the hand
+// and sweeps it without ever clicking. Returns the engine folder.
+std::filesystem::path HoveringEngine(const std::filesystem::path& folder) {
+    const std::filesystem::path bin = folder / "depthengine";
+    std::filesystem::create_directory(bin);
+    for (const auto& entry : std::filesystem::directory_iterator(ULVO_ENGINE_DIR))
+        if (entry.path().filename() != "ulvo_config.xml")
+            std::filesystem::create_symlink(entry.path(), bin / entry.path().filename());
+    std::ofstream(bin / "ulvo_config.xml") << "<?xml version=\"1.0\"?>\n<CONFIG><OPTIONS><AUTOCONFIG>1</AUTOCONFIG>"
+                                              "</OPTIONS><ENGINE><POINTING>hover</POINTING></ENGINE></CONFIG>\n";
+    return bin;
+}
+
 // The address-checked program on a loaded machine can take well over half a minute to end: its
 // last frames, then the leak check over the whole heap.
 constexpr int kCloseSeconds = 180;
@@ -68,12 +78,12 @@ TEST(DepthGameProcess, TheDepthIniRunsTheBridgeOnTheStandInEngine) {
         300,
         [&] {
             const std::string state = ReadFile(program.probe);
-            if (Line(state, "depth.player0.active") != "1" ||
-                Points(Line(state, "depth.player0.keypoints")).size() != 17)
+            if (ProbeLine(state, "depth.player0.active") != "1" ||
+                Points(ProbeLine(state, "depth.player0.keypoints")).size() != 17)
                 return false;
             if (first.empty()) {
                 first = state;
-            } else if (Line(state, "depth.player0.keypoints") != Line(first, "depth.player0.keypoints") &&
+            } else if (ProbeLine(state, "depth.player0.keypoints") != ProbeLine(first, "depth.player0.keypoints") &&
                        ReadFile(program.errors).find("UI Controller Created") != std::string::npos) {
                 later = state;
                 return true;
@@ -91,12 +101,12 @@ TEST(DepthGameProcess, TheDepthIniRunsTheBridgeOnTheStandInEngine) {
     EXPECT_TRUE(program.windowFound) << "no window";
     EXPECT_TRUE(program.exitedCleanly && program.exitCode == 0) << "the program did not end cleanly when closed\n" << log;
     ASSERT_FALSE(later.empty()) << "player 0 was not followed\n" << first;
-    EXPECT_EQ(Line(later, "depth.device"), "1");
+    EXPECT_EQ(ProbeLine(later, "depth.device"), "1");
     // The scripted person stands in front of the camera (middleware frame, metres: y away from
     // the camera, z up): head above the pelvis by a body's proportion, 1 to 4 m away, and moving
     // between the two states.
     for (const std::string& state : {first, later}) {
-        const auto points = Points(Line(state, "depth.player0.keypoints"));
+        const auto points = Points(ProbeLine(state, "depth.player0.keypoints"));
         const float headAbovePelvis = points[3][2] - points[0][2];
         EXPECT_GT(headAbovePelvis, 0.4f) << state;
         EXPECT_LT(headAbovePelvis, 1.1f) << state;
@@ -119,11 +129,11 @@ struct PointerSample {
 bool ActivePointer(const std::string& state, PointerSample& sample) {
     int status = -1, sourceStatus = -1;
     float x = 0.0f, z = 0.0f;
-    if (std::sscanf(Line(state, "depth.pointer").c_str(), "%d %f,%f", &status, &x, &z) != 3 ||
-        std::sscanf(Line(state, "depth.pointer.cursor").c_str(), "%d,%d active=%d from=%d %f,%f", &sample.cursorX,
+    if (std::sscanf(ProbeLine(state, "depth.pointer").c_str(), "%d %f,%f", &status, &x, &z) != 3 ||
+        std::sscanf(ProbeLine(state, "depth.pointer.cursor").c_str(), "%d,%d active=%d from=%d %f,%f", &sample.cursorX,
                     &sample.cursorY, &sample.cursorShown, &sourceStatus, &sample.x, &sample.z) != 6)
         return false;
-    sample.followed = Line(state, "depth.pointer.menus").ends_with(" CUlvoUIPointingDevice");
+    sample.followed = ProbeLine(state, "depth.pointer.menus").ends_with(" CUlvoUIPointingDevice");
     return status == 2 && sourceStatus == 2 && sample.cursorX >= 0 && sample.cursorY >= 0;
 }
 
@@ -158,13 +168,7 @@ Fit FitLine(const std::vector<PointerSample>& samples, Key key, Value value) {
 TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
     ProgramProcess program;
     if (!program.Prepare("brisko_depth_cursor_process")) GTEST_SKIP() << "Xvfb did not start";
-    const std::filesystem::path bin = program.folder / "depthengine";
-    std::filesystem::create_directory(bin);
-    for (const auto& entry : std::filesystem::directory_iterator(ULVO_ENGINE_DIR))
-        if (entry.path().filename() != "ulvo_config.xml")
-            std::filesystem::create_symlink(entry.path(), bin / entry.path().filename());
-    std::ofstream(bin / "ulvo_config.xml") << "<?xml version=\"1.0\"?>\n<CONFIG><OPTIONS><AUTOCONFIG>1</AUTOCONFIG>"
-                                              "</OPTIONS><ENGINE><POINTING>hover</POINTING></ENGINE></CONFIG>\n";
+    const std::filesystem::path bin = HoveringEngine(program.folder);
     // The webcam tracker sees an empty room: the menus follow their first active pointing device,
     // and the webcam's one, listed before the depth pointer, stays active once it has seen a person.
     WriteEmptyRoomSource(program.data);
@@ -208,8 +212,8 @@ TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
             PointerSample sample;
             if (!state.empty()) latest = state;
             // The pointer's lines as they change, shown when the sweep is not seen.
-            const std::string seen = Line(state, "depth.pointer") + " | " + Line(state, "depth.pointer.cursor") + " | " +
-                                     Line(state, "depth.pointer.menus") + "\n";
+            const std::string seen = ProbeLine(state, "depth.pointer") + " | " + ProbeLine(state, "depth.pointer.cursor") + " | " +
+                                     ProbeLine(state, "depth.pointer.menus") + "\n";
             if (!history.ends_with(seen)) history += seen;
             if (state == last || !ActivePointer(state, sample)) return false;
             last = state;
@@ -250,6 +254,39 @@ TEST(DepthGameProcess, TheMenuCursorFollowsTheDepthPointer) {
     EXPECT_EQ(hidden, 0u) << "states with the cursor hidden\n" << history;
     std::fprintf(stderr, "cursor x = %.1f * pointer x + %.1f, worst %.1f px over %zu states\n", across.a, across.b,
                  across.worst, samples.size());
+}
+
+// The wall game on the depth road: the depth ini, the stand-in engine's person hovering (never
+// clicking) in front of the depth camera, the webcam tracker on the default player video. The
+// walls are fitted by the webcam game mask's body points, which the depth bridge leaves alone: the
+// level made for the video's last pose (reached through the menus with the mouse) scores its four
+// walls of that pose with a grade above the two lowest and its two others 0 at the lowest grade,
+// and the results board and the score count their points.
+TEST(DepthGameProcess, OnTheDepthRoadTheVideosPlayerFitsTheWallsOfItsLastPose) {
+    ProgramProcess program;
+    if (!program.Prepare("brisko_depth_level_process")) GTEST_SKIP() << "Xvfb did not start";
+    const std::filesystem::path bin = HoveringEngine(program.folder);
+    // A hover gauge filling in 5 s: a scan point held for a few slow frames never chooses its entry.
+    ASSERT_TRUE(RepackArchive(program.data, program.folder / "source", [](const std::filesystem::path& sources) {
+        return ShortenStartSplashes(sources, 1) && SetCursorGaugeSpeed(sources, "0.2");
+    }));
+    ASSERT_TRUE(program.Launch(DepthEnvironment(bin.string()), {"Config_BriskoDepth.ini"}));
+    ASSERT_TRUE(WaitForFlowState(program, 4, 120)) << ReadFile(program.probe);
+    XWindowInfo window;
+    ASSERT_TRUE(FindWindow(program.display, "Brisko", 5000, window));
+    MenuScan menus(program.display, window, [&] { return ReadFile(program.probe); });
+    // Meanwhile the depth person is seen as player 0 in the level.
+    std::string results;
+    bool depthPlayerInLevel = false;
+    PlayPlayerEndLevel(program, menus, window, results, [&](const std::string& text) {
+        depthPlayerInLevel = depthPlayerInLevel || (text.find("flow.state=28\n") != std::string::npos &&
+                                                    ProbeLine(text, "depth.player0.active") == "1");
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(depthPlayerInLevel);
+    ExpectPlayerEndWalls(results);
+    program.Close(kCloseSeconds);
+    EXPECT_TRUE(program.exitedCleanly && program.exitCode == 0) << program.log;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "EmptyRoomSource.h"
 #include "brisko_render_testing/GoldenImage.h"
 #include "MenuPointer.h"
+#include "PlayerEndLevel.h"
 #include "ProgramProcess.h"
 #include "XKeys.h"
 
@@ -37,19 +38,7 @@ public:
     bool Prepare() { return program.Prepare("brisko_level_screens"); }
     // Waits until the probe reports the flow state (and, when given, the board line).
     bool WaitForState(int state, int seconds, const std::string& board = {}) {
-        const std::string line = "flow.state=" + std::to_string(state) + "\n";
-        int status = 0;
-        bool seen = false;
-        program.WaitFor(
-            seconds,
-            [&] {
-                const std::string probe = ReadFile(program.probe);
-                seen = probe.find(line) != std::string::npos &&
-                       (board.empty() || probe.find("board=" + board + "\n") != std::string::npos);
-                return seen;
-            },
-            status);
-        return seen;
+        return WaitForFlowState(program, state, seconds, board);
     }
     std::vector<uint32_t> Capture() {
         std::vector<unsigned> raw;
@@ -164,128 +153,10 @@ public:
                             },
                             60);
     }
-    // Clicks the entry at (x, y) until the probe text satisfies reached() (ClickEntryUntil).
-    template <typename Reached>
-    bool ClickUntilDone(int x, int y, Reached reached) {
-        std::string last;
-        return ClickEntryUntil(program.display, window.id, x, y, [this] { return Probe(); }, reached, last);
-    }
-    bool ClickTo(int x, int y, int state) {
-        const std::string line = "flow.state=" + std::to_string(state) + "\n";
-        return ClickUntilDone(x, y, [&](const std::string& text) { return text.find(line) != std::string::npos; });
-    }
-    // For a choice that keeps the board: waits for a probe line instead of a state.
-    bool ClickUntil(int x, int y, const std::string& line) {
-        return ClickUntilDone(x, y, [&](const std::string& text) { return text.find(line) != std::string::npos; });
-    }
-    // The first point of a grid over the window where the pointer focuses a menu entry, once the
-    // menu takes input; false when none does, or a point could not be judged (FocusesEntry).
-    bool FindHoveredEntry(int& x, int& y) {
-        if (!WaitForMenuInput([this] { return Probe(); })) return false;
-        bool judged = true;
-        for (int py = window.height * 30 / 100; judged && py < window.height * 85 / 100; py += window.height / 16)
-            for (int px = window.width / 10; judged && px < window.width * 9 / 10; px += window.width / 16)
-                if (FocusesEntry(px, py, nullptr, &judged)) {
-                    x = px;
-                    y = py;
-                    return true;
-                }
-        return false;
-    }
-    // The same from the right: the rightmost such point, columns scanned from the right.
-    bool FindRightmostEntry(int& x, int& y) {
-        if (!WaitForMenuInput([this] { return Probe(); })) return false;
-        bool judged = true;
-        for (int px = window.width * 9 / 10; judged && px > window.width / 10; px -= window.width / 32)
-            for (int py = window.height * 20 / 100; judged && py < window.height * 85 / 100; py += window.height / 16)
-                if (FocusesEntry(px, py, nullptr, &judged)) {
-                    x = px;
-                    y = py;
-                    return true;
-                }
-        return false;
-    }
-    // A point of the second entry down the column at x, once the menu takes input; false when the
-    // column has fewer than two, or a point could not be judged.
-    bool FindSecondEntryInColumn(int x, int& y) {
-        if (!WaitForMenuInput([this] { return Probe(); })) return false;
-        std::string first;
-        for (int py = window.height * 20 / 100; py < window.height * 85 / 100; py += window.height / 16) {
-            std::string focus;
-            bool judged = false;
-            if (!FocusesEntry(x, py, &focus, &judged)) {
-                if (!judged) return false;
-                continue;
-            }
-            if (first.empty()) first = focus;
-            else if (focus != first) {
-                y = py;
-                return true;
-            }
-        }
-        return false;
-    }
-    // Moves the pointer to (px, py): true when the probe, once it shows the mouse there and the menus'
-    // cursor where the mouse put it, names a focused entry (its centre's line in `focus`). A tracked
-    // player's hand moves the same cursor, and the focus is then the hand's: the point is judged
-    // again (the pointer moved off the entries and back) until the cursor is with the mouse;
-    // `judged` false when it never was. A focused entry is left again (LeaveEntries), so that a
-    // scan passing over one entry at several points never holds it long enough to choose it.
-    bool FocusesEntry(int px, int py, std::string* focus = nullptr, bool* judged = nullptr) {
-        const std::string at = std::to_string(px) + "," + std::to_string(py);
-        const std::string mouse = "menu.mouse=" + at + " active=1\n", cursor = "menu.cursor=" + at + "\n";
-        const auto end = BusyMachineDeadline(60000);
-        std::string text;
-        if (judged) *judged = false;
-        for (bool first = true; std::chrono::steady_clock::now() < end; first = false) {
-            if (!first) {
-                std::fprintf(stderr, "Menu pointer: the cursor is not with the mouse at (%s); probe:\n%s\n", at.c_str(),
-                             text.c_str());
-                if (!LeaveEntries()) return false;
-            }
-            MovePointer(program.display, window.id, px, py, false);
-            if (!WaitForProbe([this] { return Probe(); },
-                              [&](const std::string& t) { return (text = t).find(mouse) != std::string::npos; },
-                              first ? 10 : 2))
-                continue;
-            if (text.find(cursor) == std::string::npos) continue;
-            const size_t line = text.find("menu.focus=");
-            if (line == std::string::npos || text.compare(line, 16, "menu.focus=none\n") == 0) {
-                if (judged) *judged = true;
-                return false;
-            }
-            if (focus) *focus = text.substr(line, text.find('\n', line) - line);
-            if (!LeaveEntries()) return false;
-            if (judged) *judged = true;
-            return true;
-        }
-        return false;
-    }
-    // Moves the pointer off the menu's entries (to the top of the window) until the probe shows it
-    // there with no entry focused: the hover gauge, which chooses an entry held for a second, is
-    // empty again. False when that never shows.
-    bool LeaveEntries() {
-        const int px = window.width / 2, py = 2;
-        const std::string mouse = "menu.mouse=" + std::to_string(px) + "," + std::to_string(py) + " active=1\n";
-        MovePointer(program.display, window.id, px, py, false);
-        return WaitForProbe([this] { return Probe(); },
-                            [&](const std::string& t) {
-                                return t.find(mouse) != std::string::npos && t.find("menu.focus=none\n") != std::string::npos;
-                            },
-                            10);
-    }
-
     ProgramProcess program;
     XWindowInfo window;
+    MenuScan menus{program.display, window, [this] { return Probe(); }};
 };
-
-// The value of a probe line ("key=value"), empty when absent.
-std::string ProbeLine(const std::string& probe, const std::string& key) {
-    const size_t at = probe.find("\n" + key + "=");
-    if (at == std::string::npos) return {};
-    const size_t from = at + key.size() + 2;
-    return probe.substr(from, probe.find('\n', from) - from);
-}
 
 // In archive sources: the pause tuning's timer (the seconds without a player before the automatic
 // pause, 10 as shipped) set to `seconds`; false when the tuning's line is missing.
@@ -295,21 +166,6 @@ bool SetPauseTimer(const fs::path& sources, int seconds) {
         const size_t at = text.find(line);
         if (at == std::string::npos) return false;
         text.replace(at, line.size(), "\tPauseTimer = " + std::to_string(seconds) + "\n");
-        return true;
-    });
-}
-
-// In archive sources: the menus' hover gauge filled at `perSecond` of its length a second (1 as
-// shipped: an entry held for a second is chosen); false when the gauge or its speed is missing.
-bool SetCursorGaugeSpeed(const fs::path& sources, const char* perSecond) {
-    return EditPackageText(sources, "Games/ZovoVize/Quillmoor/MenuScreens.pkg", [perSecond](std::string& text) {
-        const std::string key = "\tMovingSpeed = ";
-        const size_t at = text.find("ID = ID_HUD_CURSOR_GAUGE\n");
-        const size_t line = at == std::string::npos ? at : text.find(key, at);
-        // The gauge's own speed comes before the next object.
-        if (line == std::string::npos || text.find("\nID = ", at + 1) < line) return false;
-        const size_t value = line + key.size();
-        text.replace(value, text.find('\n', value) - value, perSecond);
         return true;
     });
 }
@@ -332,12 +188,12 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     // the width, the first at a third of the height.
     const int column = run.window.width / 2, first = run.window.height * 33 / 100;
     ASSERT_TRUE(run.WaitForState(11, 10, "CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD"));
-    ASSERT_TRUE(run.ClickTo(column, first, 22)) << ReadFile(run.program.probe);
-    ASSERT_TRUE(run.ClickTo(column, first, 23)) << ReadFile(run.program.probe);
+    ASSERT_TRUE(run.menus.ClickTo(column, first, 22)) << ReadFile(run.program.probe);
+    ASSERT_TRUE(run.menus.ClickTo(column, first, 23)) << ReadFile(run.program.probe);
     // The track board lays its level buttons out itself: the first one the pointer finds.
     int x = 0, y = 0;
-    ASSERT_TRUE(run.FindHoveredEntry(x, y)) << ReadFile(run.program.probe);
-    ASSERT_TRUE(run.ClickTo(x, y, 26)) << ReadFile(run.program.probe);
+    ASSERT_TRUE(run.menus.FindHoveredEntry(x, y)) << ReadFile(run.program.probe);
+    ASSERT_TRUE(run.menus.ClickTo(x, y, 26)) << ReadFile(run.program.probe);
     ASSERT_TRUE(run.WaitForState(26, 5, "CLoadingBoard ID_LOADING_BOARD")) << ReadFile(run.program.probe);
     // The captures start once the loading board has been drawn a few times, so that the track
     // board is no longer on screen.
@@ -381,12 +237,12 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
 
     // Help, the pause's third entry (30 % across, 59 % down), shows the first of three pages; Next
     // (80 % across, 88 % down) turns to the second and Back (the middle) returns to the pause.
-    ASSERT_TRUE(run.ClickTo(run.window.width * 30 / 100, run.window.height * 59 / 100, 25)) << ReadFile(run.program.probe);
+    ASSERT_TRUE(run.menus.ClickTo(run.window.width * 30 / 100, run.window.height * 59 / 100, 25)) << ReadFile(run.program.probe);
     ASSERT_TRUE(run.WaitForState(25, 10, "CHelpQXLBoard ID_HELP_QXL_BOARD")) << ReadFile(run.program.probe);
     EXPECT_NE(ReadFile(run.program.probe).find("help.pages=3 page=0\n"), std::string::npos) << ReadFile(run.program.probe);
-    ASSERT_TRUE(run.ClickUntil(run.window.width * 80 / 100, run.window.height * 88 / 100, "help.pages=3 page=1\n"))
+    ASSERT_TRUE(run.menus.ClickUntil(run.window.width * 80 / 100, run.window.height * 88 / 100, "help.pages=3 page=1\n"))
         << ReadFile(run.program.probe);
-    ASSERT_TRUE(run.ClickTo(run.window.width / 2, run.window.height * 88 / 100, 24)) << ReadFile(run.program.probe);
+    ASSERT_TRUE(run.menus.ClickTo(run.window.width / 2, run.window.height * 88 / 100, 24)) << ReadFile(run.program.probe);
     ASSERT_TRUE(run.WaitForState(24, 10, "CPauseQXLBoard ID_PAUSE_QXL_BOARD")) << ReadFile(run.program.probe);
 
     // Left resumes through the countdown; with nobody in view the level pauses again at once.
@@ -408,7 +264,7 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
 // The default player video's player through the calibration and the menus to the level made for
 // the video's last pose, which the player takes 71 s after the calibration starts and holds, still
 // to the video's end and frozen after it (the level's walls come after that): its four walls of that
-// pose score with a grade above the lowest, its two walls of other poses score 0 at the lowest
+// pose score with a grade above the two lowest, its two walls of other poses score 0 at the lowest
 // grade, and the results board shows the walls' points, the sum of their grades' points. The entries
 // are found by the pointer's focus point by point: with the hover gauge filling in 5 s instead of 1,
 // a point held for a few slow frames of a busy machine never chooses its entry (a click, which fills
@@ -422,56 +278,10 @@ TEST(LevelScreensProcess, ThePlayerVideosPlayerFitsTheWallsOfItsLastPoseAndTheRe
     ASSERT_TRUE(run.program.Launch());
     ASSERT_TRUE(run.WaitForState(4, 120)) << run.Probe();
     ASSERT_TRUE(FindWindow(run.program.display, "Brisko", 5000, run.window));
-    // The video's "T" calibrates the player (its shoulder height too): the main menu follows.
-    ASSERT_TRUE(run.WaitForState(11, 120, "CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD")) << run.Probe();
-    const int column = run.window.width / 2, first = run.window.height * 33 / 100;
-    ASSERT_TRUE(run.ClickTo(column, first, 22)) << run.Probe();
-    // The second theme, whose single-player levels stand on an arc, the level of the video's pose
-    // last, on the right.
-    int x = 0, y = 0;
-    // Looking for the entries chooses none: the boards are still those of the themes, then the tracks.
-    ASSERT_TRUE(run.FindSecondEntryInColumn(column, y)) << run.Probe();
-    ASSERT_NE(run.Probe().find("flow.state=22\n"), std::string::npos) << run.Probe();
-    ASSERT_TRUE(run.ClickTo(column, y, 23)) << run.Probe();
-    ASSERT_TRUE(run.FindRightmostEntry(x, y)) << run.Probe();
-    ASSERT_NE(run.Probe().find("flow.state=23\n"), std::string::npos) << run.Probe();
-    ASSERT_TRUE(run.ClickTo(x, y, 26)) << run.Probe();
-    ASSERT_TRUE(run.WaitForState(28, 120, "CLevelBoard ID_LEVEL_BOARD")) << run.Probe();
-    ASSERT_EQ(ProbeLine(run.Probe(), "level.data"), "Encore") << run.Probe();
-    // The level (80 s) to its results board.
     std::string results;
-    ASSERT_TRUE(WaitForProbe([&] { return run.Probe(); },
-                             [&](const std::string& text) {
-                                 results = text;
-                                 return text.find("board=CScoreResultsBoard ") != std::string::npos &&
-                                        text.find("\nresults.walls=") != std::string::npos;
-                             },
-                             240))
-        << run.Probe();
-    ASSERT_EQ(ProbeLine(results, "level.walls.scored"), "6") << results;
-    int sum = 0;
-    for (int i = 0; i < 6; ++i) {
-        const std::string wall = ProbeLine(results, "level.wall." + std::to_string(i));
-        RecordProperty("Wall" + std::to_string(i), wall);
-        const bool fitted = i < 4;
-        EXPECT_EQ(wall.rfind(fitted ? "Player\\PlayerEnd " : (i == 4 ? "Easy\\ArmsUp " : "Medium\\Squat "), 0), 0u)
-            << i << ": " << wall;
-        const size_t points = wall.find(" points=");
-        ASSERT_NE(points, std::string::npos) << wall;
-        const int value = std::atoi(wall.c_str() + points + 8);
-        sum += value;
-        if (fitted) {
-            EXPECT_GT(value, 0) << i << ": " << wall;
-            EXPECT_EQ(wall.find(" grade=CompletionLower "), std::string::npos) << i << ": " << wall;
-            EXPECT_EQ(wall.find(" grade=CompletionLow "), std::string::npos) << i << ": " << wall;
-        } else {
-            EXPECT_EQ(value, 0) << i << ": " << wall;
-            EXPECT_NE(wall.find(" grade=CompletionLower "), std::string::npos) << i << ": " << wall;
-        }
-    }
-    EXPECT_GT(sum, 0);
-    EXPECT_EQ(ProbeLine(results, "results.walls"), std::to_string(sum)) << results;
-    EXPECT_EQ(ProbeLine(results, "score.walls").rfind(std::to_string(sum) + " ", 0), 0u) << results;
+    PlayPlayerEndLevel(run.program, run.menus, run.window, results);
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectPlayerEndWalls(results);
     run.program.Close();
     EXPECT_TRUE(run.program.exitedCleanly) << run.program.log;
     EXPECT_EQ(run.program.exitCode, 0) << run.program.log;

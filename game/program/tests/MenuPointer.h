@@ -1,17 +1,27 @@
 #pragma once
 // The real pointer over the program's menus, paced by the game's state probe instead of fixed
 // pauses: waiting for a menu board to take input (and its entries to stop fading), and hovering an
-// entry until the probe reports the focus on it.
+// entry until the probe reports the focus on it; finding a menu's entries point by point.
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "brisko_shell_testing/ProgramEnvironment.h"
+#include "brisko_shell_testing/XClient.h"
 #include "XKeys.h"
 
 namespace brisko::test {
+
+// The value of a probe line ("key=value"), empty when absent.
+inline std::string ProbeLine(const std::string& probe, const std::string& key) {
+    const size_t at = probe.find("\n" + key + "=");
+    if (at == std::string::npos) return {};
+    const size_t from = at + key.size() + 2;
+    return probe.substr(from, probe.find('\n', from) - from);
+}
 
 // Polls the probe text until the condition holds; false after the time (longer on a busy machine,
 // BusyMachineFactor).
@@ -102,5 +112,127 @@ inline bool ClickEntryUntil(const std::string& display, unsigned long window, in
     }
     return false;
 }
+
+// The real pointer over the menus of the program on `display` in `window` (read at each call, so
+// it may be found after this is made), the probe's text from `probe`.
+class MenuScan {
+public:
+    MenuScan(const std::string& display, const XWindowInfo& window, std::function<std::string()> probe)
+        : display(display), window(window), probe(std::move(probe)) {}
+
+    // Clicks the entry at (x, y) until the probe text satisfies reached() (ClickEntryUntil).
+    bool ClickUntilDone(int x, int y, const std::function<bool(const std::string&)>& reached) {
+        std::string last;
+        return ClickEntryUntil(display, window.id, x, y, probe, reached, last);
+    }
+    bool ClickTo(int x, int y, int state) {
+        const std::string line = "flow.state=" + std::to_string(state) + "\n";
+        return ClickUntilDone(x, y, [&](const std::string& text) { return text.find(line) != std::string::npos; });
+    }
+    // For a choice that keeps the board: waits for a probe line instead of a state.
+    bool ClickUntil(int x, int y, const std::string& line) {
+        return ClickUntilDone(x, y, [&](const std::string& text) { return text.find(line) != std::string::npos; });
+    }
+    // The first point of a grid over the window where the pointer focuses a menu entry, once the
+    // menu takes input; false when none does, or a point could not be judged (FocusesEntry).
+    bool FindHoveredEntry(int& x, int& y) {
+        if (!WaitForMenuInput(probe)) return false;
+        bool judged = true;
+        for (int py = window.height * 30 / 100; judged && py < window.height * 85 / 100; py += window.height / 16)
+            for (int px = window.width / 10; judged && px < window.width * 9 / 10; px += window.width / 16)
+                if (FocusesEntry(px, py, nullptr, &judged)) {
+                    x = px;
+                    y = py;
+                    return true;
+                }
+        return false;
+    }
+    // The same from the right: the rightmost such point, columns scanned from the right.
+    bool FindRightmostEntry(int& x, int& y) {
+        if (!WaitForMenuInput(probe)) return false;
+        bool judged = true;
+        for (int px = window.width * 9 / 10; judged && px > window.width / 10; px -= window.width / 32)
+            for (int py = window.height * 20 / 100; judged && py < window.height * 85 / 100; py += window.height / 16)
+                if (FocusesEntry(px, py, nullptr, &judged)) {
+                    x = px;
+                    y = py;
+                    return true;
+                }
+        return false;
+    }
+    // A point of the second entry down the column at x, once the menu takes input; false when the
+    // column has fewer than two, or a point could not be judged.
+    bool FindSecondEntryInColumn(int x, int& y) {
+        if (!WaitForMenuInput(probe)) return false;
+        std::string first;
+        for (int py = window.height * 20 / 100; py < window.height * 85 / 100; py += window.height / 16) {
+            std::string focus;
+            bool judged = false;
+            if (!FocusesEntry(x, py, &focus, &judged)) {
+                if (!judged) return false;
+                continue;
+            }
+            if (first.empty()) first = focus;
+            else if (focus != first) {
+                y = py;
+                return true;
+            }
+        }
+        return false;
+    }
+    // Moves the pointer to (px, py): true when the probe, once it shows the mouse there and the menus'
+    // cursor where the mouse put it, names a focused entry (its centre's line in `focus`). A tracked
+    // player's hand moves the same cursor, and the focus is then the hand's: the point is judged
+    // again (the pointer moved off the entries and back) until the cursor is with the mouse;
+    // `judged` false when it never was. A focused entry is left again (LeaveEntries), so that a
+    // scan passing over one entry at several points never holds it long enough to choose it.
+    bool FocusesEntry(int px, int py, std::string* focus = nullptr, bool* judged = nullptr) {
+        const std::string at = std::to_string(px) + "," + std::to_string(py);
+        const std::string mouse = "menu.mouse=" + at + " active=1\n", cursor = "menu.cursor=" + at + "\n";
+        const auto end = BusyMachineDeadline(60000);
+        std::string text;
+        if (judged) *judged = false;
+        for (bool first = true; std::chrono::steady_clock::now() < end; first = false) {
+            if (!first) {
+                std::fprintf(stderr, "Menu pointer: the cursor is not with the mouse at (%s); probe:\n%s\n", at.c_str(),
+                             text.c_str());
+                if (!LeaveEntries()) return false;
+            }
+            MovePointer(display, window.id, px, py, false);
+            if (!WaitForProbe(probe, [&](const std::string& t) { return (text = t).find(mouse) != std::string::npos; },
+                              first ? 10 : 2))
+                continue;
+            if (text.find(cursor) == std::string::npos) continue;
+            const size_t line = text.find("menu.focus=");
+            if (line == std::string::npos || text.compare(line, 16, "menu.focus=none\n") == 0) {
+                if (judged) *judged = true;
+                return false;
+            }
+            if (focus) *focus = text.substr(line, text.find('\n', line) - line);
+            if (!LeaveEntries()) return false;
+            if (judged) *judged = true;
+            return true;
+        }
+        return false;
+    }
+    // Moves the pointer off the menu's entries (to the top of the window) until the probe shows it
+    // there with no entry focused: the hover gauge, which chooses an entry held for a second, is
+    // empty again. False when that never shows.
+    bool LeaveEntries() {
+        const int px = window.width / 2, py = 2;
+        const std::string mouse = "menu.mouse=" + std::to_string(px) + "," + std::to_string(py) + " active=1\n";
+        MovePointer(display, window.id, px, py, false);
+        return WaitForProbe(probe,
+                            [&](const std::string& t) {
+                                return t.find(mouse) != std::string::npos && t.find("menu.focus=none\n") != std::string::npos;
+                            },
+                            10);
+    }
+
+private:
+    const std::string& display;
+    const XWindowInfo& window;
+    std::function<std::string()> probe;
+};
 
 }  // namespace brisko::test

@@ -178,11 +178,17 @@ void CPlatformMouse::BeginDragCapture(ButtonHandler onButtonUp, MoveHandler onMo
     }
     MoveWithDrag = false;
     DragCaptured = true;
+    m_moveAfterRelease.reset();
     OnButtonUp = std::move(onButtonUp);
     OnMove = std::move(onMove);
 }
 
 void CPlatformMouse::EndDragCapture() {
+    if (DragCaptured && m_moveAfterRelease) {
+        PositionX = m_moveAfterRelease->x;
+        PositionY = m_moveAfterRelease->y;
+        Clamp();
+    }
     if (DragCaptured && Window && Window->IsAlive()) {
         win::ClipCursor(*Window, nullptr);
         win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "shell/CApplication.h"
 #include "app/CApplicationSettings.h"
@@ -363,10 +364,23 @@ void CApplicationWindow::UpdateInput(float elapsed) {
     if (Keyboard) Keyboard->RefreshKeyState();
     if (Mouse) {
         Mouse->Update(elapsed);
+        DispatchMoveAfterRelease();
         MouseX = Mouse->PositionX;
         MouseY = Mouse->PositionY;
     }
     if (Cursor) Cursor->SetPosition(MouseX, MouseY);
+}
+
+void CApplicationWindow::DispatchMoveAfterRelease() {
+    const std::optional<win::Point> moved = Mouse->MoveAfterRelease();
+    Mouse->ForgetMoveAfterRelease();
+    m_releasedInCapture = false;
+    // Still captured: the release did not end the drag, and the move was part of it.
+    if (!moved || Mouse->IsCaptured()) return;
+    IGuiServices* gui = GetShellServices().gui;
+    CBaseClass* manager = WindowManager();
+    if (gui && manager && gui->GetMouseCursor(manager)) gui->DispatchMouseMove(manager, moved->x, moved->y, m_moveAfterReleaseMask);
+    Mouse->SetPosition(moved->x, moved->y);
 }
 
 gfx::HRESULT CApplicationWindow::InitDeviceObjects() {
@@ -693,6 +707,10 @@ win::LParam CApplicationWindow::WindowProc(win::Window& window, uint32_t message
         if (mouseFree) {
             if (gui && manager) gui->DispatchMouseMove(manager, x, y, MouseMask(wParam));
             Mouse->SetPosition(x, y);
+        } else if (Mouse && m_releasedInCapture) {
+            // The drag ends at the next input update; the pointer goes on from here then.
+            Mouse->NoteMoveAfterRelease(x, y);
+            m_moveAfterReleaseMask = MouseMask(wParam);
         }
         win::SetCursorVisible(false);
         break;
@@ -712,6 +730,10 @@ win::LParam CApplicationWindow::WindowProc(win::Window& window, uint32_t message
         if (mouseFree) {
             gui->DispatchMouseButton(manager, event, x, y, button, MouseMask(wParam));
             Mouse->SetPosition(x, y);
+        } else if (Mouse && event == IGuiServices::kButtonUp) {
+            // Only moves after the last release count as the pointer's place once the drag ends.
+            m_releasedInCapture = true;
+            Mouse->ForgetMoveAfterRelease();
         }
         win::SetCursorVisible(false);
         break;

@@ -17,6 +17,7 @@
 #include "shell/EngineSingletons.h"
 #include "shell/IApplicationHost.h"
 #include "shell/ProcessState.h"
+#include "platform/window/Cursor.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/Window.h"
 #include "platform/os/Settings.h"
@@ -165,6 +166,57 @@ TEST_F(WindowInputTest, PointerMessagesReachTheWindowManagerWithTheirMasks) {
     EXPECT_EQ(wheel, (std::vector<std::string>{"wheel 1 0", "wheel -1 0"}));
     EXPECT_EQ(m_window->Mouse->PositionX, 30);
     EXPECT_EQ(m_window->Mouse->PositionY, 40);
+}
+
+// While a control drags, the window's pointer messages are not the window manager's; the drag ends
+// at the input update that reads its release. A move the window saw after the release message then
+// reaches the window manager, and the pointer stays where it went. A release that leaves the drag
+// on makes the move part of the drag.
+TEST_F(WindowInputTest, AMoveAfterTheReleaseThatEndsADragReachesTheWindowManagerAtTheNextUpdate) {
+    const struct {
+        const char* name;
+        bool releaseEnds;
+        std::vector<std::string> afterUpdate;
+        win::Point pointer;
+    } cases[] = {{"the release ends the drag", true, {"mouse move 60 70 0"}, {60, 70}},
+                 {"the release leaves the drag on", false, {}, {30, 40}}};
+    CPlatformMouse* mouse = m_window->Mouse;
+    ASSERT_NE(mouse, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveTo(30, 40);
+        Pump();
+        Button(1, true);
+        Pump();
+        m_window->UpdateInput(0.0f);
+        // As a control does on the press.
+        int releases = 0;
+        const bool ends = c.releaseEnds;
+        mouse->BeginDragCapture([&releases, ends](int) {
+            ++releases;
+            if (ends) CPlatformMouse::Instance()->EndDragCapture();
+        }, [](int32_t, int32_t, int32_t) {});
+        Log().clear();
+        MoveTo(40, 45);   // the drag's own motion
+        Pump();
+        m_window->UpdateInput(0.0f);
+        // Released and moved on before the next update reads the release.
+        Button(1, false);
+        MoveTo(60, 70);
+        Pump();
+        EXPECT_TRUE(LogOf("mouse").empty());
+        m_window->UpdateInput(0.0f);
+        EXPECT_EQ(releases, 1);
+        EXPECT_EQ(mouse->IsCaptured(), !c.releaseEnds);
+        EXPECT_EQ(LogOf("mouse"), c.afterUpdate);
+        if (mouse->IsCaptured()) mouse->EndDragCapture();
+        EXPECT_EQ(m_window->MouseX, c.pointer.x);
+        EXPECT_EQ(m_window->MouseY, c.pointer.y);
+        EXPECT_EQ(win::GetCursorPos(), m_window->WindowHandle->ClientToScreen(c.pointer));
+        // Nothing held is dispatched again.
+        m_window->UpdateInput(0.0f);
+        EXPECT_EQ(LogOf("mouse"), c.afterUpdate);
+    }
 }
 
 TEST_F(WindowInputTest, PointerMessagesWaitForTheToolkitCursor) {

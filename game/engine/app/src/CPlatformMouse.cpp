@@ -98,6 +98,12 @@ Result CPlatformMouse::ReadBufferedData() {
         Flush();
         return kOk;
     }
+    // Motion read after the release that ends a capture was undone by the capture's hold on the
+    // system cursor (its warps come after the motion): the pointer goes back where that motion
+    // had put it, which is where it was as this read began.
+    const bool placed = Window && Window->IsAlive();
+    const win::Point seen = placed ? Window->ScreenToClient(win::GetCursorPos()) : win::Point{};
+    bool endedHere = false, movedAfter = false;
     for (uint32_t i = 0; i < count; ++i) {
         const win::MouseEventRecord& e = events[i];
         // Motion of one sequence is reported together.
@@ -107,8 +113,14 @@ Result CPlatformMouse::ReadBufferedData() {
         }
         const int32_t data = static_cast<int32_t>(e.data);
         switch (e.offset) {
-        case win::SystemMouse::kOffsetX: PendingX += data; break;
-        case win::SystemMouse::kOffsetY: PendingY += data; break;
+        case win::SystemMouse::kOffsetX:
+            PendingX += data;
+            movedAfter = movedAfter || endedHere;
+            break;
+        case win::SystemMouse::kOffsetY:
+            PendingY += data;
+            movedAfter = movedAfter || endedHere;
+            break;
         case win::SystemMouse::kOffsetZ: PendingZ += data; break;
         default:
             if (e.offset >= win::SystemMouse::kOffsetButton0 &&
@@ -117,12 +129,20 @@ Result CPlatformMouse::ReadBufferedData() {
                 const bool pressed = (e.data & 0x80) != 0;
                 // A handler may end the capture and clear the handlers: call a copy.
                 ButtonHandler handler = pressed ? OnButtonDown : OnButtonUp;
-                if (DragCaptured && handler) handler(button);
+                const bool captured = DragCaptured;
+                if (captured && handler) handler(button);
+                endedHere = endedHere || (captured && !DragCaptured);
                 Buttons[button] = pressed;
                 if (pressed) PressedInLastRead[button] = true;
             }
             break;
         }
+    }
+    if (placed && endedHere && movedAfter && !DragCaptured) {
+        PositionX = seen.x;
+        PositionY = seen.y;
+        Clamp();
+        win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));
     }
     return kOk;
 }
@@ -178,17 +198,11 @@ void CPlatformMouse::BeginDragCapture(ButtonHandler onButtonUp, MoveHandler onMo
     }
     MoveWithDrag = false;
     DragCaptured = true;
-    m_moveAfterRelease.reset();
     OnButtonUp = std::move(onButtonUp);
     OnMove = std::move(onMove);
 }
 
 void CPlatformMouse::EndDragCapture() {
-    if (DragCaptured && m_moveAfterRelease) {
-        PositionX = m_moveAfterRelease->x;
-        PositionY = m_moveAfterRelease->y;
-        Clamp();
-    }
     if (DragCaptured && Window && Window->IsAlive()) {
         win::ClipCursor(*Window, nullptr);
         win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "core/CBaseClass.h"
 #include "core/ClassMacros.h"
@@ -55,12 +54,6 @@ public:
     void BeginDragCapture(ButtonHandler onButtonUp, MoveHandler onMove);
     void EndDragCapture();
     bool IsCaptured() const { return DragCaptured; }
-    // Where the window saw the pointer move after the release that ends the capture, before the
-    // buffered read reports that release: the capture ends with the pointer there, not where the
-    // drag held it. A new capture forgets it.
-    void NoteMoveAfterRelease(int32_t x, int32_t y) { m_moveAfterRelease = win::Point{x, y}; }
-    void ForgetMoveAfterRelease() { m_moveAfterRelease.reset(); }
-    const std::optional<win::Point>& MoveAfterRelease() const { return m_moveAfterRelease; }
 
     Result CreateDevice();
     // The immediate state: buttons only (the axes are read through the buffer).
@@ -99,7 +92,6 @@ private:
     void Reacquire();
     int MapButton(int button) const { return SwapButtons && button < 2 ? 1 - button : button; }
     std::unique_ptr<win::SystemMouse> m_device;
-    std::optional<win::Point> m_moveAfterRelease;
 };
 
 }  // namespace brisko

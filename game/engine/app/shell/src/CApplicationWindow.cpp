@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <optional>
 
 #include "shell/CApplication.h"
 #include "app/CApplicationSettings.h"
@@ -363,24 +362,28 @@ void CApplicationWindow::ReleaseInput() {
 void CApplicationWindow::UpdateInput(float elapsed) {
     if (Keyboard) Keyboard->RefreshKeyState();
     if (Mouse) {
+        const bool captured = Mouse->IsCaptured();
         Mouse->Update(elapsed);
-        DispatchMoveAfterRelease();
+        // The pointer messages of the drag went to no window; the window manager learns where the
+        // pointer is now, as from a move.
+        if (captured && !Mouse->IsCaptured()) DispatchPointerAfterDrag();
         MouseX = Mouse->PositionX;
         MouseY = Mouse->PositionY;
     }
     if (Cursor) Cursor->SetPosition(MouseX, MouseY);
 }
 
-void CApplicationWindow::DispatchMoveAfterRelease() {
-    const std::optional<win::Point> moved = Mouse->MoveAfterRelease();
-    Mouse->ForgetMoveAfterRelease();
-    m_releasedInCapture = false;
-    // Still captured: the release did not end the drag, and the move was part of it.
-    if (!moved || Mouse->IsCaptured()) return;
+void CApplicationWindow::DispatchPointerAfterDrag() {
     IGuiServices* gui = GetShellServices().gui;
     CBaseClass* manager = WindowManager();
-    if (gui && manager && gui->GetMouseCursor(manager)) gui->DispatchMouseMove(manager, moved->x, moved->y, m_moveAfterReleaseMask);
-    Mouse->SetPosition(moved->x, moved->y);
+    if (!gui || !manager || !gui->GetMouseCursor(manager)) return;
+    const win::KeyboardState& keys = win::ThreadKeyboardState();
+    uint32_t mask = 0;
+    if (keys.IsDown(win::kVkControl)) mask |= 1;
+    if (keys.IsDown(win::kVkShift)) mask |= 2;
+    for (int b = 0; b < 3; ++b)
+        if (Mouse->Buttons[b]) mask |= 4u << b;
+    gui->DispatchMouseMove(manager, Mouse->PositionX, Mouse->PositionY, mask);
 }
 
 gfx::HRESULT CApplicationWindow::InitDeviceObjects() {
@@ -707,10 +710,6 @@ win::LParam CApplicationWindow::WindowProc(win::Window& window, uint32_t message
         if (mouseFree) {
             if (gui && manager) gui->DispatchMouseMove(manager, x, y, MouseMask(wParam));
             Mouse->SetPosition(x, y);
-        } else if (Mouse && m_releasedInCapture) {
-            // The drag ends at the next input update; the pointer goes on from here then.
-            Mouse->NoteMoveAfterRelease(x, y);
-            m_moveAfterReleaseMask = MouseMask(wParam);
         }
         win::SetCursorVisible(false);
         break;
@@ -730,10 +729,6 @@ win::LParam CApplicationWindow::WindowProc(win::Window& window, uint32_t message
         if (mouseFree) {
             gui->DispatchMouseButton(manager, event, x, y, button, MouseMask(wParam));
             Mouse->SetPosition(x, y);
-        } else if (Mouse && event == IGuiServices::kButtonUp) {
-            // Only moves after the last release count as the pointer's place once the drag ends.
-            m_releasedInCapture = true;
-            Mouse->ForgetMoveAfterRelease();
         }
         win::SetCursorVisible(false);
         break;

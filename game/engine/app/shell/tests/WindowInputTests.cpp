@@ -168,18 +168,19 @@ TEST_F(WindowInputTest, PointerMessagesReachTheWindowManagerWithTheirMasks) {
     EXPECT_EQ(m_window->Mouse->PositionY, 40);
 }
 
-// While a control drags, the window's pointer messages are not the window manager's; the drag ends
-// at the input update that reads its release. A move the window saw after the release message then
-// reaches the window manager, and the pointer stays where it went. A release that leaves the drag
-// on makes the move part of the drag.
-TEST_F(WindowInputTest, AMoveAfterTheReleaseThatEndsADragReachesTheWindowManagerAtTheNextUpdate) {
+// While a control drags, the window's pointer messages are not the window manager's, and the drag
+// holds the system cursor at the position; the drag ends at the input update that reads its
+// release. Moved on before that update, the pointer stays where it was moved and the window
+// manager gets a move there, whether the window took the move's message before the update or
+// takes it after. A release that leaves the drag on makes the move part of the drag.
+TEST_F(WindowInputTest, AMoveBeforeTheUpdateThatEndsADragLeavesThePointerThereForTheWindowManager) {
     const struct {
         const char* name;
-        bool releaseEnds;
+        bool releaseEnds, messagesFirst;
         std::vector<std::string> afterUpdate;
-        win::Point pointer;
-    } cases[] = {{"the release ends the drag", true, {"mouse move 60 70 0"}, {60, 70}},
-                 {"the release leaves the drag on", false, {}, {30, 40}}};
+    } cases[] = {{"messages taken, then the update", true, true, {"mouse move 60 70 0"}},
+                 {"the update, then the messages", true, false, {"mouse move 60 70 0"}},
+                 {"the release leaves the drag on", false, true, {}}};
     CPlatformMouse* mouse = m_window->Mouse;
     ASSERT_NE(mouse, nullptr);
     for (const auto& c : cases) {
@@ -189,13 +190,13 @@ TEST_F(WindowInputTest, AMoveAfterTheReleaseThatEndsADragReachesTheWindowManager
         Button(1, true);
         Pump();
         m_window->UpdateInput(0.0f);
-        // As a control does on the press.
+        // As a control does on the press: the pointer moves with the drag.
         int releases = 0;
         const bool ends = c.releaseEnds;
         mouse->BeginDragCapture([&releases, ends](int) {
             ++releases;
             if (ends) CPlatformMouse::Instance()->EndDragCapture();
-        }, [](int32_t, int32_t, int32_t) {});
+        }, [](int32_t dx, int32_t dy, int32_t) { CPlatformMouse::Instance()->MoveBy(dx, dy); });
         Log().clear();
         MoveTo(40, 45);   // the drag's own motion
         Pump();
@@ -203,19 +204,30 @@ TEST_F(WindowInputTest, AMoveAfterTheReleaseThatEndsADragReachesTheWindowManager
         // Released and moved on before the next update reads the release.
         Button(1, false);
         MoveTo(60, 70);
-        Pump();
-        EXPECT_TRUE(LogOf("mouse").empty());
+        if (c.messagesFirst) {
+            Pump();
+            EXPECT_TRUE(LogOf("mouse").empty());
+        } else {
+            SDL_Delay(80);
+        }
         m_window->UpdateInput(0.0f);
         EXPECT_EQ(releases, 1);
         EXPECT_EQ(mouse->IsCaptured(), !c.releaseEnds);
         EXPECT_EQ(LogOf("mouse"), c.afterUpdate);
-        if (mouse->IsCaptured()) mouse->EndDragCapture();
-        EXPECT_EQ(m_window->MouseX, c.pointer.x);
-        EXPECT_EQ(m_window->MouseY, c.pointer.y);
-        EXPECT_EQ(win::GetCursorPos(), m_window->WindowHandle->ClientToScreen(c.pointer));
-        // Nothing held is dispatched again.
+        Pump();
         m_window->UpdateInput(0.0f);
-        EXPECT_EQ(LogOf("mouse"), c.afterUpdate);
+        if (!c.releaseEnds) {
+            EXPECT_TRUE(LogOf("mouse").empty());
+            mouse->EndDragCapture();
+            continue;
+        }
+        // Whatever the messages of the cursor's placing bring, the pointer ends where it was moved.
+        const std::vector<std::string> moves = LogOf("mouse");
+        ASSERT_FALSE(moves.empty());
+        EXPECT_EQ(moves.back(), "mouse move 60 70 0");
+        EXPECT_EQ(m_window->MouseX, 60);
+        EXPECT_EQ(m_window->MouseY, 70);
+        EXPECT_EQ(win::GetCursorPos(), m_window->WindowHandle->ClientToScreen({60, 70}));
     }
 }
 

@@ -128,9 +128,8 @@ private:
     // Mouse messages: whether they go on to the manager and the mouse.
     bool MouseDispatchAllowed(bool needsCursor) const;
     uint32_t MouseMask(win::WParam wParam) const;
-    // After the input update: a move the window saw after the release that ended a drag capture
-    // goes to the window manager as if it came now.
-    void DispatchMoveAfterRelease();
+    // A move to the platform mouse's position, for the window manager, once a drag capture ends.
+    void DispatchPointerAfterDrag();
     uint32_t KeyMask() const;
     void ReleaseDirect3D();
     // A saved placement the display cannot take: the default place and size, with a warning.
@@ -141,8 +140,6 @@ private:
     void DrawStartupPicture();
     win::FrameLimiter m_limiter;
     bool m_framePresented = false;   // by the loop
-    bool m_releasedInCapture = false;   // a button came up while the mouse was captured
-    uint32_t m_moveAfterReleaseMask = 0;
     bool m_probeWritten = false;
     gfx::Ref<gfx::Texture> m_startupPicture;   // until the loop's first frame
     std::thread::id m_thread;   // the one that created the window and draws in it

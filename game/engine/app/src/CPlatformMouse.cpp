@@ -98,12 +98,22 @@ Result CPlatformMouse::ReadBufferedData() {
         Flush();
         return kOk;
     }
-    // Motion read after the release that ends a capture was undone by the capture's hold on the
-    // system cursor (its warps come after the motion): the pointer goes back where that motion
-    // had put it, which is where it was as this read began.
+    // A release followed by motion in one read: the pointer was moved on after the release, so
+    // the capture's hold on the system cursor waits for the end of the read. If the capture ends
+    // in it, the pointer stays where it was moved, which is where it is as this read begins.
     const bool placed = Window && Window->IsAlive();
-    const win::Point seen = placed ? Window->ScreenToClient(win::GetCursorPos()) : win::Point{};
-    bool endedHere = false, movedAfter = false;
+    bool released = false, releaseThenMotion = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t offset = events[i].offset;
+        if (offset >= win::SystemMouse::kOffsetButton0 &&
+            offset < win::SystemMouse::kOffsetButton0 + static_cast<uint32_t>(kButtonCount))
+            released = released || (events[i].data & 0x80) == 0;
+        else if (offset == win::SystemMouse::kOffsetX || offset == win::SystemMouse::kOffsetY)
+            releaseThenMotion = releaseThenMotion || released;
+    }
+    m_holdWarps = placed && DragCaptured && releaseThenMotion;
+    const bool held = m_holdWarps;
+    const win::Point seen = held ? Window->ScreenToClient(win::GetCursorPos()) : win::Point{};
     for (uint32_t i = 0; i < count; ++i) {
         const win::MouseEventRecord& e = events[i];
         // Motion of one sequence is reported together.
@@ -113,14 +123,8 @@ Result CPlatformMouse::ReadBufferedData() {
         }
         const int32_t data = static_cast<int32_t>(e.data);
         switch (e.offset) {
-        case win::SystemMouse::kOffsetX:
-            PendingX += data;
-            movedAfter = movedAfter || endedHere;
-            break;
-        case win::SystemMouse::kOffsetY:
-            PendingY += data;
-            movedAfter = movedAfter || endedHere;
-            break;
+        case win::SystemMouse::kOffsetX: PendingX += data; break;
+        case win::SystemMouse::kOffsetY: PendingY += data; break;
         case win::SystemMouse::kOffsetZ: PendingZ += data; break;
         default:
             if (e.offset >= win::SystemMouse::kOffsetButton0 &&
@@ -129,20 +133,21 @@ Result CPlatformMouse::ReadBufferedData() {
                 const bool pressed = (e.data & 0x80) != 0;
                 // A handler may end the capture and clear the handlers: call a copy.
                 ButtonHandler handler = pressed ? OnButtonDown : OnButtonUp;
-                const bool captured = DragCaptured;
-                if (captured && handler) handler(button);
-                endedHere = endedHere || (captured && !DragCaptured);
+                if (DragCaptured && handler) handler(button);
                 Buttons[button] = pressed;
                 if (pressed) PressedInLastRead[button] = true;
             }
             break;
         }
     }
-    if (placed && endedHere && movedAfter && !DragCaptured) {
-        PositionX = seen.x;
-        PositionY = seen.y;
-        Clamp();
-        win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));
+    m_holdWarps = false;
+    if (held) {
+        if (!DragCaptured) {
+            PositionX = seen.x;
+            PositionY = seen.y;
+            Clamp();
+        }
+        if (Window->IsAlive()) win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));
     }
     return kOk;
 }
@@ -172,7 +177,8 @@ void CPlatformMouse::SetPosition(int32_t x, int32_t y) {
     PositionX = x;
     PositionY = y;
     Clamp();
-    if (DragCaptured && Window && Window->IsAlive()) win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));
+    if (DragCaptured && !m_holdWarps && Window && Window->IsAlive())
+        win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));
 }
 
 void CPlatformMouse::ClipToRoot() {
@@ -205,7 +211,7 @@ void CPlatformMouse::BeginDragCapture(ButtonHandler onButtonUp, MoveHandler onMo
 void CPlatformMouse::EndDragCapture() {
     if (DragCaptured && Window && Window->IsAlive()) {
         win::ClipCursor(*Window, nullptr);
-        win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));
+        if (!m_holdWarps) win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));
     }
     OnButtonDown = nullptr;
     OnButtonUp = nullptr;

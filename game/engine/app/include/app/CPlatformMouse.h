@@ -92,6 +92,7 @@ private:
     void Reacquire();
     int MapButton(int button) const { return SwapButtons && button < 2 ? 1 - button : button; }
     std::unique_ptr<win::SystemMouse> m_device;
+    bool m_holdWarps = false;   // during a read: the system cursor is placed at its end
 };
 
 }  // namespace brisko

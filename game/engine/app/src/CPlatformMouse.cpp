@@ -147,7 +147,7 @@ Result CPlatformMouse::ReadBufferedData() {
             PositionY = seen.y;
             Clamp();
         }
-        if (Window->IsAlive()) win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));
+        if (Window->IsAlive()) PlaceCursor();
     }
     return kOk;
 }
@@ -178,7 +178,14 @@ void CPlatformMouse::SetPosition(int32_t x, int32_t y) {
     PositionY = y;
     Clamp();
     if (DragCaptured && !m_holdWarps && Window && Window->IsAlive())
-        win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));
+        PlaceCursor();
+}
+
+void CPlatformMouse::PlaceCursor() {
+    // A warp may reach the display server only later, after the pointer has moved on: one onto
+    // the pointer's own place would then put it back.
+    const win::Point screen = Window->ClientToScreen({PositionX, PositionY});
+    if (win::GetCursorPos() != screen) win::SetCursorPos(screen);
 }
 
 void CPlatformMouse::ClipToRoot() {
@@ -211,7 +218,7 @@ void CPlatformMouse::BeginDragCapture(ButtonHandler onButtonUp, MoveHandler onMo
 void CPlatformMouse::EndDragCapture() {
     if (DragCaptured && Window && Window->IsAlive()) {
         win::ClipCursor(*Window, nullptr);
-        if (!m_holdWarps) win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));
+        if (!m_holdWarps) PlaceCursor();
     }
     OnButtonDown = nullptr;
     OnButtonUp = nullptr;

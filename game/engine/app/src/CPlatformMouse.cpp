@@ -100,7 +100,7 @@ Result CPlatformMouse::ReadBufferedData() {
     }
     // A release followed by motion in one read: the pointer was moved on after the release, so
     // the capture's hold on the system cursor waits for the end of the read. If the capture ends
-    // in it, the pointer stays where it was moved, which is where it is as this read begins.
+    // in it, the position the drag left moves on by the motion read after the end.
     const bool placed = Window && Window->IsAlive();
     bool released = false, releaseThenMotion = false;
     for (uint32_t i = 0; i < count; ++i) {
@@ -113,7 +113,7 @@ Result CPlatformMouse::ReadBufferedData() {
     }
     m_holdWarps = placed && DragCaptured && releaseThenMotion;
     const bool held = m_holdWarps;
-    const win::Point seen = held ? Window->ScreenToClient(win::GetCursorPos()) : win::Point{};
+    int32_t afterX = 0, afterY = 0;   // motion read once the capture has ended
     for (uint32_t i = 0; i < count; ++i) {
         const win::MouseEventRecord& e = events[i];
         // Motion of one sequence is reported together.
@@ -122,6 +122,10 @@ Result CPlatformMouse::ReadBufferedData() {
             LastSequence = e.sequence;
         }
         const int32_t data = static_cast<int32_t>(e.data);
+        if (held && !DragCaptured) {
+            if (e.offset == win::SystemMouse::kOffsetX) afterX += data;
+            if (e.offset == win::SystemMouse::kOffsetY) afterY += data;
+        }
         switch (e.offset) {
         case win::SystemMouse::kOffsetX: PendingX += data; break;
         case win::SystemMouse::kOffsetY: PendingY += data; break;
@@ -143,8 +147,8 @@ Result CPlatformMouse::ReadBufferedData() {
     m_holdWarps = false;
     if (held) {
         if (!DragCaptured) {
-            PositionX = seen.x;
-            PositionY = seen.y;
+            PositionX += afterX;
+            PositionY += afterY;
             Clamp();
         }
         if (Window->IsAlive()) PlaceCursor();

@@ -120,10 +120,6 @@ TEST_P(EditorPanelsProcess, EveryPanelFitsWithItsButtonsReachableMaximisesAndClo
             const bool title = Value(run.Probe(), key).find(" top") != std::string::npos;
             ASSERT_TRUE(PointAfter(Value(run.Probe(), key), title ? " title=" : " grab=", x, y)) << run.Report();
             ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
-            // The program misses the first move after the drag a click on a title starts.
-            if (title) {
-                ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x + 4, y + 2, false));
-            }
             ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) { return Entries(Value(p, "editor.panels")).back() == panel; },
                                          60)) << run.Report();
         }
@@ -189,8 +185,6 @@ TEST_P(EditorPanelsProcess, EveryPanelsTitleShowsAtStartAndAClickOnItBringsThePa
         ASSERT_NE(value.find(" top"), std::string::npos) << value;
         int x = 0, y = 0;
         ASSERT_TRUE(PointAfter(value, " title=", x, y)) << value;
-        // Near it first: the program misses the first move after the drag a click on a title starts.
-        ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x + 4, y + 2, false));
         ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
         EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) {
             const std::vector<std::string> now = Entries(Value(p, "editor.panels"));

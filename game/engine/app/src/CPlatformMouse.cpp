@@ -98,6 +98,22 @@ Result CPlatformMouse::ReadBufferedData() {
         Flush();
         return kOk;
     }
+    // A release followed by motion in one read: the pointer was moved on after the release, so
+    // the capture's hold on the system cursor waits for the end of the read. If the capture ends
+    // in it, the position the drag left moves on by the motion read after the end.
+    const bool placed = Window && Window->IsAlive();
+    bool released = false, releaseThenMotion = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t offset = events[i].offset;
+        if (offset >= win::SystemMouse::kOffsetButton0 &&
+            offset < win::SystemMouse::kOffsetButton0 + static_cast<uint32_t>(kButtonCount))
+            released = released || (events[i].data & 0x80) == 0;
+        else if (offset == win::SystemMouse::kOffsetX || offset == win::SystemMouse::kOffsetY)
+            releaseThenMotion = releaseThenMotion || released;
+    }
+    m_holdWarps = placed && DragCaptured && releaseThenMotion;
+    const bool held = m_holdWarps;
+    int32_t afterX = 0, afterY = 0;   // motion read once the capture has ended
     for (uint32_t i = 0; i < count; ++i) {
         const win::MouseEventRecord& e = events[i];
         // Motion of one sequence is reported together.
@@ -106,6 +122,10 @@ Result CPlatformMouse::ReadBufferedData() {
             LastSequence = e.sequence;
         }
         const int32_t data = static_cast<int32_t>(e.data);
+        if (held && !DragCaptured) {
+            if (e.offset == win::SystemMouse::kOffsetX) afterX += data;
+            if (e.offset == win::SystemMouse::kOffsetY) afterY += data;
+        }
         switch (e.offset) {
         case win::SystemMouse::kOffsetX: PendingX += data; break;
         case win::SystemMouse::kOffsetY: PendingY += data; break;
@@ -123,6 +143,15 @@ Result CPlatformMouse::ReadBufferedData() {
             }
             break;
         }
+    }
+    m_holdWarps = false;
+    if (held) {
+        if (!DragCaptured) {
+            PositionX += afterX;
+            PositionY += afterY;
+            Clamp();
+        }
+        if (Window->IsAlive()) PlaceCursor();
     }
     return kOk;
 }
@@ -152,7 +181,15 @@ void CPlatformMouse::SetPosition(int32_t x, int32_t y) {
     PositionX = x;
     PositionY = y;
     Clamp();
-    if (DragCaptured && Window && Window->IsAlive()) win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));
+    if (DragCaptured && !m_holdWarps && Window && Window->IsAlive())
+        PlaceCursor();
+}
+
+void CPlatformMouse::PlaceCursor() {
+    // A warp may reach the display server only later, after the pointer has moved on: one onto
+    // the pointer's own place would then put it back.
+    const win::Point screen = Window->ClientToScreen({PositionX, PositionY});
+    if (win::GetCursorPos() != screen) win::SetCursorPos(screen);
 }
 
 void CPlatformMouse::ClipToRoot() {
@@ -185,7 +222,7 @@ void CPlatformMouse::BeginDragCapture(ButtonHandler onButtonUp, MoveHandler onMo
 void CPlatformMouse::EndDragCapture() {
     if (DragCaptured && Window && Window->IsAlive()) {
         win::ClipCursor(*Window, nullptr);
-        win::SetCursorPos(Window->ClientToScreen({PositionX, PositionY}));
+        if (!m_holdWarps) PlaceCursor();
     }
     OnButtonDown = nullptr;
     OnButtonUp = nullptr;

@@ -1,6 +1,7 @@
 // The framework's window procedure and the platform mouse on a real window of the private X
 // server.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,19 @@
 #include "platform/window/MessageQueue.h"
 #include "platform/window/SystemMouse.h"
 #include "platform/window/Window.h"
+
+namespace {
+int g_cursorWarps = 0;
+}  // namespace
+
+// The display library's pointer warp, counted: a warp onto the pointer's own place shows up in no
+// event, so only the count tells whether it was issued.
+extern "C" int SDL_WarpMouseGlobal(int x, int y) {
+    using Warp = int (*)(int, int);
+    static const Warp real = reinterpret_cast<Warp>(dlsym(RTLD_NEXT, "SDL_WarpMouseGlobal"));
+    ++g_cursorWarps;
+    return real ? real(x, y) : -1;
+}
 
 namespace brisko {
 namespace {
@@ -406,6 +420,61 @@ TEST_F(PlatformMouseWindowTest, DragCaptureGetsMotionBySequenceAndTheRelease) {
     EXPECT_EQ(mouse->TotalMotionX, 4);
     EXPECT_EQ(mouse->TotalMotionY, 2);
     EXPECT_EQ(win::GetCursorPos(), window->ClientToScreen({50, 60}));
+}
+
+// A drag ends in a read that goes on with motion after the release: the position the drag's
+// handlers left moves on by that motion only (within the clamp), and the system cursor is put
+// there, whether the handlers moved the position with the drag or held it at the press.
+TEST_F(PlatformMouseWindowTest, MotionReadAfterTheReleaseMovesOnFromWhereTheDragLeftThePosition) {
+    const struct {
+        const char* name;
+        bool follows;
+        int afterX, afterY;
+        win::Rect clamp;
+        int endX, endY;
+    } cases[] = {{"moved with the drag", true, 4, 5, {}, 57, 63},
+                 {"held at the press", false, 4, 5, {}, 54, 65},
+                 {"held at the press, past the clamp", false, 80, -70, {0, 0, 100, 100}, 100, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mouse->ClampRect = c.clamp;
+        mouse->SetPosition(50, 60);
+        const bool follows = c.follows;
+        mouse->BeginDragCapture([&](int) { mouse->EndDragCapture(); },
+                                [&, follows](int32_t dx, int32_t dy, int32_t) {
+                                    if (follows) mouse->MoveBy(dx, dy);
+                                });
+        PushMotion(3, -2);
+        PushButton(false, SDL_BUTTON_LEFT);
+        PushMotion(c.afterX, c.afterY);
+        EXPECT_EQ(mouse->Update(0.016f), kOk);
+        EXPECT_FALSE(mouse->IsCaptured());
+        EXPECT_EQ(mouse->PositionX, c.endX);
+        EXPECT_EQ(mouse->PositionY, c.endY);
+        EXPECT_EQ(win::GetCursorPos(), window->ClientToScreen({c.endX, c.endY}));
+        Drain();
+    }
+    mouse->ClampRect = {};
+}
+
+// The system cursor is placed only where it is not already: a warp onto its own place, reaching
+// the display server after the pointer has moved on, would put the pointer back.
+TEST_F(PlatformMouseWindowTest, TheCursorIsWarpedOnlyWhereItIsNot) {
+    win::SetCursorPos(window->ClientToScreen({50, 60}));
+    Drain();
+    mouse->SetPosition(50, 60);
+    mouse->BeginDragCapture([&](int) { mouse->EndDragCapture(); }, [](int32_t, int32_t, int32_t) {});
+    g_cursorWarps = 0;
+    mouse->SetPosition(50, 60);   // held where the cursor is
+    mouse->MoveBy(0, 0);
+    EXPECT_EQ(g_cursorWarps, 0);
+    mouse->SetPosition(70, 80);
+    EXPECT_EQ(g_cursorWarps, 1);
+    EXPECT_EQ(win::GetCursorPos(), window->ClientToScreen({70, 80}));
+    PushButton(false, SDL_BUTTON_LEFT);   // the drag ends with the cursor at the position
+    EXPECT_EQ(mouse->Update(0.016f), kOk);
+    EXPECT_FALSE(mouse->IsCaptured());
+    EXPECT_EQ(g_cursorWarps, 1);
 }
 
 // A motion read by the frame before a capture begins (its sequence still open) is counted as

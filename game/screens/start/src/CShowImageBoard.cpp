@@ -47,7 +47,14 @@ void CShowImageBoard::OnUpdate(float elapsedSeconds) {
 }
 
 Result CShowImageBoard::Render() {
-    if (CHudBitmap* bitmap = GetSplashBackgroundBitmap()) bitmap->Render2d();
+    CHudBitmap* bitmap = GetSplashBackgroundBitmap();
+    if (!bitmap) return kOk;
+    // The picture, words included, keeps its shape on a screen of another: as large as fits,
+    // centred, the rest of the screen left as cleared. Its saved setting stays as it was.
+    const bool kept = bitmap->GetKeepAspectRatio();
+    bitmap->SetKeepAspectRatio(true);
+    bitmap->Render2d();
+    bitmap->SetKeepAspectRatio(kept);
     return kOk;
 }
 

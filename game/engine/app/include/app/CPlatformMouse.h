@@ -88,10 +88,13 @@ public:
 
 private:
     void Clamp();
+    // Puts the system cursor at the position (the window alive), unless it is there already.
+    void PlaceCursor();
     // Acquires again while input is reported lost.
     void Reacquire();
     int MapButton(int button) const { return SwapButtons && button < 2 ? 1 - button : button; }
     std::unique_ptr<win::SystemMouse> m_device;
+    bool m_holdWarps = false;   // during a read: the system cursor is placed at its end
 };
 
 }  // namespace brisko

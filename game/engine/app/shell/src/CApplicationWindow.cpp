@@ -362,11 +362,28 @@ void CApplicationWindow::ReleaseInput() {
 void CApplicationWindow::UpdateInput(float elapsed) {
     if (Keyboard) Keyboard->RefreshKeyState();
     if (Mouse) {
+        const bool captured = Mouse->IsCaptured();
         Mouse->Update(elapsed);
+        // The pointer messages of the drag went to no window; the window manager learns where the
+        // pointer is now, as from a move.
+        if (captured && !Mouse->IsCaptured()) DispatchPointerAfterDrag();
         MouseX = Mouse->PositionX;
         MouseY = Mouse->PositionY;
     }
     if (Cursor) Cursor->SetPosition(MouseX, MouseY);
+}
+
+void CApplicationWindow::DispatchPointerAfterDrag() {
+    IGuiServices* gui = GetShellServices().gui;
+    CBaseClass* manager = WindowManager();
+    if (!gui || !manager || !gui->GetMouseCursor(manager)) return;
+    const win::KeyboardState& keys = win::ThreadKeyboardState();
+    uint32_t mask = 0;
+    if (keys.IsDown(win::kVkControl)) mask |= 1;
+    if (keys.IsDown(win::kVkShift)) mask |= 2;
+    for (int b = 0; b < 3; ++b)
+        if (Mouse->Buttons[b]) mask |= 4u << b;
+    gui->DispatchMouseMove(manager, Mouse->PositionX, Mouse->PositionY, mask);
 }
 
 gfx::HRESULT CApplicationWindow::InitDeviceObjects() {

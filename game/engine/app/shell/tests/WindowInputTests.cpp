@@ -17,6 +17,7 @@
 #include "shell/EngineSingletons.h"
 #include "shell/IApplicationHost.h"
 #include "shell/ProcessState.h"
+#include "platform/window/Cursor.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/Window.h"
 #include "platform/os/Settings.h"
@@ -165,6 +166,78 @@ TEST_F(WindowInputTest, PointerMessagesReachTheWindowManagerWithTheirMasks) {
     EXPECT_EQ(wheel, (std::vector<std::string>{"wheel 1 0", "wheel -1 0"}));
     EXPECT_EQ(m_window->Mouse->PositionX, 30);
     EXPECT_EQ(m_window->Mouse->PositionY, 40);
+}
+
+// While a control drags, the window's pointer messages are not the window manager's, and the drag
+// holds the system cursor at the position; the drag ends at the input update that reads its
+// release. Moved on before that update, the pointer stays where it was moved and the window
+// manager gets a move there, whether the window took the move's message before the update or
+// takes it after. A release that leaves the drag on makes the move part of the drag. A drag that
+// leaves the position at the press (a camera turned by the motion) ends with the pointer at the
+// press moved on by the motion after the release only.
+TEST_F(WindowInputTest, AMoveBeforeTheUpdateThatEndsADragLeavesThePointerThereForTheWindowManager) {
+    const struct {
+        const char* name;
+        bool releaseEnds, messagesFirst, pointerFollows;
+        std::vector<std::string> afterUpdate;
+        int endX, endY;
+    } cases[] = {{"messages taken, then the update", true, true, true, {"mouse move 60 70 0"}, 60, 70},
+                 {"the update, then the messages", true, false, true, {"mouse move 60 70 0"}, 60, 70},
+                 {"the release leaves the drag on", false, true, true, {}, 0, 0},
+                 {"the pointer held at the press, messages first", true, true, false, {"mouse move 50 65 0"}, 50, 65},
+                 {"the pointer held at the press, update first", true, false, false, {"mouse move 50 65 0"}, 50, 65}};
+    CPlatformMouse* mouse = m_window->Mouse;
+    ASSERT_NE(mouse, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveTo(30, 40);
+        Pump();
+        Button(1, true);
+        Pump();
+        m_window->UpdateInput(0.0f);
+        // As a control does on the press: the pointer moves with the drag, or stays at the press.
+        int releases = 0;
+        const bool ends = c.releaseEnds, follows = c.pointerFollows;
+        mouse->BeginDragCapture([&releases, ends](int) {
+            ++releases;
+            if (ends) CPlatformMouse::Instance()->EndDragCapture();
+        }, [follows](int32_t dx, int32_t dy, int32_t) {
+            if (follows) CPlatformMouse::Instance()->MoveBy(dx, dy);
+        });
+        Log().clear();
+        MoveTo(40, 45);   // the drag's own motion
+        Pump();
+        m_window->UpdateInput(0.0f);
+        // Released and moved on by (20, 25) from where the system cursor is, as a mouse moves,
+        // before the next update reads the release.
+        Button(1, false);
+        const win::Point at = m_window->WindowHandle->ScreenToClient(win::GetCursorPos());
+        MoveTo(at.x + 20, at.y + 25);
+        if (c.messagesFirst) {
+            Pump();
+            EXPECT_TRUE(LogOf("mouse").empty());
+        } else {
+            SDL_Delay(80);
+        }
+        m_window->UpdateInput(0.0f);
+        EXPECT_EQ(releases, 1);
+        EXPECT_EQ(mouse->IsCaptured(), !c.releaseEnds);
+        EXPECT_EQ(LogOf("mouse"), c.afterUpdate);
+        Pump();
+        m_window->UpdateInput(0.0f);
+        if (!c.releaseEnds) {
+            EXPECT_TRUE(LogOf("mouse").empty());
+            mouse->EndDragCapture();
+            continue;
+        }
+        // Whatever the messages of the cursor's placing bring, the pointer ends where it was moved.
+        const std::vector<std::string> moves = LogOf("mouse");
+        ASSERT_FALSE(moves.empty());
+        EXPECT_EQ(moves.back(), "mouse move " + std::to_string(c.endX) + " " + std::to_string(c.endY) + " 0");
+        EXPECT_EQ(m_window->MouseX, c.endX);
+        EXPECT_EQ(m_window->MouseY, c.endY);
+        EXPECT_EQ(win::GetCursorPos(), m_window->WindowHandle->ClientToScreen({c.endX, c.endY}));
+    }
 }
 
 TEST_F(WindowInputTest, PointerMessagesWaitForTheToolkitCursor) {

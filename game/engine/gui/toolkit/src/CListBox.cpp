@@ -494,6 +494,12 @@ void CListBox::DrawTreeLines(CListBoxItem* item, int32_t& x, int32_t y, bool isR
 }
 
 void CListBox::DrawContent() {
+    // The rows' texts are one batch of the font, whose shader stays begun until the batch ends;
+    // a part drawn meanwhile would begin its own over it and leave the font's begun for the next
+    // text drawn anywhere, which then shows nothing. Each part ends the batch first.
+    auto endText = [this] {
+        if (font) font->EndBatch();
+    };
     CIntRect client;
     GetClientRect(client);
     const int32_t checkWidth = showCheckMarks ? glyphSize : 0;
@@ -508,6 +514,7 @@ void CListBox::DrawContent() {
         if (item == currentItem && renameEdit && renameEdit->IsVisible()) continue;
         CColor textColour = shared ? shared->controlText : black;
         int32_t x = flat ? client.left : client.left + scrollX;
+        endText();
         if (!flat) DrawTreeLines(item, x, y, true);
         const int32_t iconLeft = x + 1;
         const int32_t iconTop = y + (rowHeight - iconSize) / 2;
@@ -530,6 +537,7 @@ void CListBox::DrawContent() {
             font->DrawString(item->text, iconLeft + iconColumn + 5, y + textOffsetY, textColour,
                              CIntRect(client.left, client.top, client.right - 5, client.bottom), false);
         }
+        if ((showIcons && (item->icon || item->iconPart)) || (showCheckMarks && item->checked)) endText();
         if (showIcons && item->icon)
             DrawTexture(item->icon, iconLeft, iconTop, iconLeft + iconSize, iconTop + iconSize);
         else if (showIcons && item->iconPart)
@@ -538,7 +546,7 @@ void CListBox::DrawContent() {
             DrawPart(SharedIcon(kMenuIconStrip, highlighted ? 3 : 2), client.right - checkWidth - 1, y,
                      client.right - 1, y + checkWidth);
     }
-    if (font) font->EndBatch();
+    endText();
 }
 
 void CListBox::OnMouseDown(int32_t x, int32_t y, int32_t, uint32_t flags) {

@@ -4,6 +4,7 @@
 // same for a colour popup (ring, fields, alpha slider), a vertical slider and a tree list box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -260,6 +261,45 @@ TEST_F(DialogPixelTest, BorderLinesLieAtTheirCoordinates) {
         const int32_t inset = thick ? 2 : 1;
         EXPECT_EQ(at(r.left + inset, my), Packed(m_shared->panelBackground)) << "client area starts inside";
     }
+}
+
+// A list with tree lines and icons between its texts, drawn before a titled window: the caption
+// that follows still shows as drawn alone.
+TEST_F(DialogPixelTest, ACaptionDrawnAfterAListWithIconsShowsAsDrawnAlone) {
+    auto caption = [&](bool listFirst) {
+        CWindow* root = Make<CWindow>(nullptr, 0, 0, kWidth, kHeight);
+        root->SetBackgroundColor(m_shared->editorGrey);
+        m_manager->SetRootWindow(root);
+        if (listFirst) {
+            auto* list = Make<CListBox>(root, 4, 120, 150, 96);
+            list->showIcons = true;
+            CListBoxItem* scene = list->AddItem(-1, "Scene", 0, nullptr, nullptr);
+            for (const char* name : {"Cam", "Light", "Mesh"})
+                list->AddItem(-1, name, 0, nullptr, scene)->iconPart = &m_shared->closeActive;
+            list->RebuildIfDirty();
+        }
+        CWindow* dialog = Make<CWindow>(root, 160, 6, 150, 100);
+        dialog->SetDecoratorType(DECORATOR_TitleFrame);
+        dialog->SetBackgroundColor(m_shared->dialogBackground);
+        dialog->SetText("Dialog");
+        const CIntRect title = dialog->Text().rect;
+        const std::vector<uint32_t> pixels = Draw(root);
+        std::vector<uint32_t> strip;
+        for (int32_t y = title.top; y < title.bottom; ++y)
+            for (int32_t x = title.left; x < title.right; ++x) strip.push_back(pixels[static_cast<size_t>(y) * kWidth + x]);
+        for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) (*it)->Uninitialize();
+        m_windows.clear();
+        return strip;
+    };
+    const std::vector<uint32_t> alone = caption(false);
+    ASSERT_FALSE(alone.empty());
+    // The caption's glyphs are there at all: the strip is not one colour.
+    EXPECT_NE(std::count(alone.begin(), alone.end(), alone.front()), static_cast<std::ptrdiff_t>(alone.size()));
+    const std::vector<uint32_t> afterList = caption(true);
+    ASSERT_EQ(afterList.size(), alone.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < alone.size(); ++i) differing += afterList[i] != alone[i];
+    EXPECT_EQ(differing, 0u) << "of " << alone.size() << " caption pixels";
 }
 
 }  // namespace

@@ -128,6 +128,8 @@ private:
     // Mouse messages: whether they go on to the manager and the mouse.
     bool MouseDispatchAllowed(bool needsCursor) const;
     uint32_t MouseMask(win::WParam wParam) const;
+    // A move to the platform mouse's position, for the window manager, once a drag capture ends.
+    void DispatchPointerAfterDrag();
     uint32_t KeyMask() const;
     void ReleaseDirect3D();
     // A saved placement the display cannot take: the default place and size, with a warning.

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,16 +83,26 @@ TEST(Socket, AcceptOutOfDescriptorsStaysValidAndTakesThePeerLater) {
         uint32_t timeoutMs;
         uint32_t leastPauseMs;
     };
-    // The first row finds the peer waiting, so the one that does not wait finds it too.
-    for (const Row row : {Row{5000, SocketServer::kResourcePauseMs}, Row{0, SocketServer::kShortResourcePauseMs}}) {
-        SCOPED_TRACE(row.timeoutMs);
+    // The first row finds the peer waiting, so the one that does not wait finds it too. Checked
+    // once the descriptors are free: the undefined-behaviour checker needs some of its own.
+    constexpr Row rows[] = {{5000, SocketServer::kResourcePauseMs}, {0, SocketServer::kShortResourcePauseMs}};
+    struct Seen {
+        bool none = false, valid = false;
+        std::chrono::steady_clock::duration took{};
+    } seen[std::size(rows)];
+    for (size_t i = 0; i < std::size(rows); ++i) {
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(server.accept(row.timeoutMs), nullptr);
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(took, std::chrono::milliseconds(row.leastPauseMs / 2)) << "no pause before returning";
-        EXPECT_TRUE(server.isValid());
+        seen[i].none = server.accept(rows[i].timeoutMs) == nullptr;
+        seen[i].took = std::chrono::steady_clock::now() - start;
+        seen[i].valid = server.isValid();
     }
     fill.release();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].timeoutMs);
+        EXPECT_TRUE(seen[i].none);
+        EXPECT_GE(seen[i].took, std::chrono::milliseconds(rows[i].leastPauseMs / 2)) << "no pause before returning";
+        EXPECT_TRUE(seen[i].valid);
+    }
     const std::unique_ptr<UNE_Socket> accepted = server.accept(5000);
     ASSERT_NE(accepted, nullptr);
     EXPECT_TRUE(accepted->isValid());

@@ -331,8 +331,9 @@ TEST(LevelEditorProcess, TheLevelEditorChoosesNoBoardAndTheSampleLevel) {
 }
 
 // Saved before any change, every loose package of the level editing configuration (the sample
-// level, the editor's level package, its level selection, assets and workspace) and the game's
-// levels the level editor lists are written back byte for byte as they were read.
+// level, the editor's level package, its level selection, assets and workspace) is written back
+// byte for byte as it was read; the game's levels in the next test (each a run of its own, so that
+// a slow build runs them side by side).
 TEST(LevelEditorProcess, UnchangedPackagesAreSavedBackByteForByte) {
     LevelEditorRun run;
     if (!run.Prepare("brisko_level_editor_unchanged", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
@@ -352,9 +353,16 @@ TEST(LevelEditorProcess, UnchangedPackagesAreSavedBackByteForByte) {
         const std::string saved = ReadBytes(file);
         EXPECT_TRUE(saved == shipped) << saved.size() << " bytes saved of " << shipped.size();
     }
-    // The game's other levels (the sample level is a copy of its first one; the tutorial's level is
-    // no entry of the selector), chosen in the level editor with no board shown, load from the
-    // archive; saved, each is written out loose as the data set holds it.
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
+}
+
+// The game's other levels (the sample level is a copy of its first one; the tutorial's level is no
+// entry of the selector), chosen in the level editor with no board shown, load from the archive;
+// saved before any change, each is written out loose as the data set holds it.
+TEST(LevelEditorProcess, UnchangedGameLevelsAreSavedBackByteForByte) {
+    LevelEditorRun run;
+    if (!run.Prepare("brisko_level_editor_unchanged_levels", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
     ASSERT_TRUE(run.ChooseRow("editor.level.boardlist", "editor.level.boards", 0)) << run.Report();
     const std::string list = Value(run.Probe(), "editor.level.levels");
     const std::vector<std::string> entries = Entries(list.substr(0, list.rfind(';') + 1));

@@ -28,6 +28,9 @@ constexpr uint32_t kGeneralFailure = 256;
 constexpr uint32_t kAbandonedLimit = 4096;
 constexpr size_t kReceiveChunk = 64 * 1024;
 constexpr std::chrono::milliseconds kFarewellWait{200};
+// How long a peer that connects waits at most for the read of the served peer's message start
+// (one that trickles in keeps the read going).
+constexpr std::chrono::milliseconds kStartReadWait{1000};
 constexpr const char* kDummyPayload = "DUMMY_MSG";
 constexpr const char* kDisconnectPayload = "DISCONNECT";
 
@@ -808,6 +811,11 @@ void UNE_Core::receiveLoop() {
         if (parser.atMessageStart()) {
             source.startMessage();
         }
+        // The step takes the start of a message from the socket itself: odd until its outcome is known.
+        const bool readsStart = parser.atMessageStart() && !source.holdsBytes();
+        if (readsStart) {
+            startReads.fetch_add(1);
+        }
         setBetweenMessages(false);  // the step may read
         const UneFrameParser::Event event = parser.step();
         setBetweenMessages(parser.atMessageStart() && !source.holdsBytes());
@@ -838,6 +846,9 @@ void UNE_Core::receiveLoop() {
                 break;
             case UneFrameParser::Event::None:
                 break;
+        }
+        if (readsStart) {
+            startReads.fetch_add(1);
         }
     }
     setBetweenMessages(false);
@@ -883,6 +894,34 @@ bool UNE_Core::leaving(int served) const {
            (mark & 1) != 0 && betweenMessages.load() == mark;
 }
 
+bool UNE_Core::leavingOnceRead(int served, int wake) {
+    const auto giveUp = std::chrono::steady_clock::now() + kStartReadWait;
+    for (int look = 0; look < 4; ++look) {
+        // Whether the receive loop reads the start of a message, and whether bytes wait for it.
+        const uint64_t reading = startReads.load();
+        char next = 0;
+        const bool waiting = ::recv(served, &next, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+        if (leaving(served)) {
+            return true;
+        }
+        if (startReads.load() != reading) {
+            continue;  // the loop moved on meanwhile: look again
+        }
+        if ((reading & 1) == 0 || !waiting) {
+            return false;
+        }
+        // The loop takes the bytes that wait (a farewell perhaps) at once; what they were is
+        // known once that read is done.
+        while (startReads.load() == reading && std::chrono::steady_clock::now() < giveUp) {
+            pollfd onlyWake{wake, POLLIN, 0};
+            if (::poll(&onlyWake, 1, 1) != 0) {
+                return leaving(served);
+            }
+        }
+    }
+    return leaving(served);
+}
+
 void UNE_Core::refuseOthers(int listener, int wake, int served) {
     for (;;) {
         pollfd ready[2] = {{listener, POLLIN, 0}, {wake, POLLIN, 0}};
@@ -896,7 +935,7 @@ void UNE_Core::refuseOthers(int listener, int wake, int served) {
             return;
         }
         const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (peer >= 0 && nextPeer < 0 && leaving(served)) {
+        if (peer >= 0 && nextPeer < 0 && leavingOnceRead(served, wake)) {
             nextPeer = peer;
             continue;
         }

@@ -168,6 +168,9 @@ private:
     // the peer has closed it and nothing of it waits to be read, or the receive loop stands
     // between messages with nothing read ahead and what waits to be read is the farewell.
     bool leaving(int served) const;
+    // As leaving, and when the receive loop is reading the start of a message that waits on
+    // served, as leaving once that read is done (a peer connecting while its farewell is read).
+    bool leavingOnceRead(int served, int wake);
     // Receive loop: whether it stands between messages, with nothing read ahead, and reads
     // nothing now (published in betweenMessages for leaving).
     void setBetweenMessages(bool between);
@@ -217,6 +220,9 @@ private:
     // Odd while the receive loop stands between messages (setBetweenMessages); each change
     // counts one up, so a reader sees whether the loop moved on meanwhile.
     std::atomic<uint64_t> betweenMessages{0};
+    // Odd while the receive loop takes the start of a message from the socket, until the
+    // connection's end it may bring is set; each change counts one up.
+    std::atomic<uint64_t> startReads{0};
     std::atomic<bool> refused{false};
 
     mutable std::mutex queueLock;

@@ -689,6 +689,58 @@ TEST(Connection, AClientConnectingAsTheServedOneLeavesIsServedNext) {
     }
 }
 
+// Over and over, the served peer leaves (an engine's disconnect, a farewell and a close, or a
+// close alone) and the next one connects at once: the next one is always served, never turned
+// away, however the server's thread and its refuser interleave.
+TEST(Connection, APeerConnectingTheMomentTheServedOneHasLeftIsAlwaysServed) {
+    enum class Leave { Disconnect, FarewellAndClose, Close };
+    UNE_Core server;
+    startServer(server);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    uint64_t served = 0;
+    for (int round = 0; round < 3000 && std::chrono::steady_clock::now() < until; ++round) {
+        const Leave leave = static_cast<Leave>(round % 3);
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::unique_ptr<UNE_Core> engine;
+        int raw = -1;
+        if (leave == Leave::Disconnect) {
+            engine = std::make_unique<UNE_Core>();
+            startClient(*engine, server.boundPort());
+            ASSERT_TRUE(engine->waitConnected(kWaitMs));
+        } else {
+            raw = rawPeer(server.boundPort());
+            ASSERT_GE(raw, 0);
+        }
+        ++served;
+        ASSERT_TRUE(eventually([&] { return server.connectionCount() == served && server.isConnected(); }))
+            << "not served";
+        ASSERT_EQ(server.refusedCount(), 0u);
+        // The last request of the one leaving, read by the server before it leaves.
+        const uint64_t id = 1000 + static_cast<uint64_t>(round);
+        if (engine) {
+            send(*engine, MV::SendCommand, id, "last");
+        } else {
+            const auto last = wireFrame(MV::SendCommand, id, "last");
+            ASSERT_EQ(::send(raw, last.data(), last.size(), MSG_NOSIGNAL), static_cast<ssize_t>(last.size()));
+        }
+        EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "last");
+        if (engine) {
+            engine->disconnect();
+        } else {
+            if (leave == Leave::FarewellAndClose) {
+                ASSERT_EQ(::send(raw, "BYE\n", 4, MSG_NOSIGNAL), 4);
+            }
+            ::close(raw);
+        }
+        const int next = rawPeer(server.boundPort());
+        ASSERT_GE(next, 0);
+        ++served;
+        EXPECT_TRUE(eventually([&] { return server.connectionCount() == served || server.refusedCount() != 0; }));
+        ASSERT_EQ(server.refusedCount(), 0u) << "turned away though the served peer had left";
+        ::close(next);
+    }
+}
+
 // The farewell's bytes within a message are no farewell: while the server is busy with one
 // message and holds the start of the next one, whose payload goes on with "BYE", a peer that
 // connects is turned away, and the served one goes on.

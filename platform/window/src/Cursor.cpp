@@ -11,15 +11,25 @@ namespace win {
 namespace {
 std::optional<Rect> g_clip;
 std::optional<Point> g_warp;
+std::optional<Point> g_seen;
 }  // namespace
 
 namespace detail {
 
 void NoteWarp(Point screen) {
+    g_seen = screen;
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     // A warp onto the pointer's own place sends no motion.
     if (x == screen.x && y == screen.y) return;
+    // Nor does one to where the display library last saw the pointer: it drops motion that
+    // leaves its position as it was.
+    if (SDL_Window* focus = SDL_GetMouseFocus()) {
+        int left = 0, top = 0;
+        SDL_GetWindowPosition(focus, &left, &top);
+        SDL_GetMouseState(&x, &y);
+        if (left + x == screen.x && top + y == screen.y) return;
+    }
     g_warp = screen;
 }
 
@@ -28,6 +38,10 @@ bool TakeWarpEcho(Point screen) {
     g_warp.reset();
     return true;
 }
+
+void ForgetWarp() { g_warp.reset(); }
+
+void NoteMotion(Point screen) { g_seen = screen; }
 
 }  // namespace detail
 
@@ -63,6 +77,8 @@ void SetCursorPos(Point screen) {
     detail::NoteWarp(screen);
     SDL_WarpMouseGlobal(screen.x, screen.y);
 }
+
+std::optional<Point> CursorPosAsSeen() { return g_seen; }
 
 Point GetCursorPos() {
     int x = 0, y = 0;

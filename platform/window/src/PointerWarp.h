@@ -9,5 +9,9 @@ namespace win::detail {
 void NoteWarp(Point screen);
 // True, and forgotten, when a motion event at this screen point is the echo of the last warp.
 bool TakeWarpEcho(Point screen);
+// Forgets the last warp: its motion, if it ever comes, is the pointer's.
+void ForgetWarp();
+// Remembers the screen point of a motion event as it is taken.
+void NoteMotion(Point screen);
 
 }  // namespace win::detail

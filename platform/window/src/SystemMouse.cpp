@@ -46,6 +46,9 @@ InputResult SystemMouse::Acquire() {
     m_lost = false;
     m_overflow = false;
     m_events.clear();
+    // A warp made before is no motion the device could have reported: one still waiting for its
+    // echo would take the place of real motion to that point.
+    detail::ForgetWarp();
     m_state = {};
     if (m_exclusive) SDL_SetRelativeMouseMode(SDL_TRUE);
     return InputResult::Ok;
@@ -135,12 +138,15 @@ void SystemMouse::OnFocus(bool focused) {
 
 namespace {
 
-// The pointer placed by a warp moved, the device did not.
+// The pointer placed by a warp moved, the device did not. Every motion taken is where the
+// pointer stands now, as far as the program knows.
 bool IsWarpEcho(const SDL_MouseMotionEvent& motion) {
     SDL_Window* window = SDL_GetWindowFromID(motion.windowID);
     int left = 0, top = 0;
     if (window) SDL_GetWindowPosition(window, &left, &top);
-    return detail::TakeWarpEcho(Point{left + motion.x, top + motion.y});
+    const Point screen{left + motion.x, top + motion.y};
+    if (window) detail::NoteMotion(screen);
+    return detail::TakeWarpEcho(screen);
 }
 
 }  // namespace

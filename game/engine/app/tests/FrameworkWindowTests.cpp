@@ -15,6 +15,7 @@
 #include "platform/window/MessageQueue.h"
 #include "platform/window/SystemMouse.h"
 #include "platform/window/Window.h"
+#include "platform_window_testing/XServer.h"
 
 namespace {
 int g_cursorWarps = 0;
@@ -338,10 +339,16 @@ protected:
         e.window.event = id;
         SDL_PushEvent(&e);
     }
+    // Device motion that leaves the system pointer where it is (the motion of a warp already
+    // made taken first, so that this one is not mistaken for it).
     void PushMotion(int dx, int dy) {
+        SDL_PumpEvents();
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
         e.motion.windowID = window->NativeId();
+        const win::Point at = window->ScreenToClient(win::GetCursorPos());
+        e.motion.x = at.x;
+        e.motion.y = at.y;
         e.motion.xrel = dx;
         e.motion.yrel = dy;
         SDL_PushEvent(&e);
@@ -475,6 +482,44 @@ TEST_F(PlatformMouseWindowTest, TheCursorIsWarpedOnlyWhereItIsNot) {
     EXPECT_EQ(mouse->Update(0.016f), kOk);
     EXPECT_FALSE(mouse->IsCaptured());
     EXPECT_EQ(g_cursorWarps, 1);
+}
+
+// The pointer moves on right after the release that ends a drag, its motion not yet taken by the
+// program: the drag's end leaves that motion to the pointer, from where the drag puts it, whether
+// the pointer moved during the drag or not. A warp to the drag's place alone put it back.
+TEST_F(PlatformMouseWindowTest, MotionNotYetTakenWhenADragEndsStaysThePointers) {
+    const struct {
+        const char* name;
+        int duringX, duringY;   // where the pointer was moved during the drag (0: not moved)
+        int afterX, afterY;     // where it is moved after the release
+        int endX, endY;
+    } cases[] = {{"not moved during the drag", 0, 0, 90, 70, 90, 70},
+                 {"moved during the drag", 70, 60, 75, 66, 55, 66}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        win::SetCursorPos(window->ClientToScreen({50, 60}));
+        Drain();
+        mouse->SetPosition(50, 60);
+        const win::Point after = window->ClientToScreen({c.afterX, c.afterY});
+        SDL_Window* native = window->Native();
+        mouse->BeginDragCapture(
+            [&, native, after](int) {
+                ASSERT_TRUE(win::test::FakeMotion(native, after.x, after.y));
+                mouse->EndDragCapture();
+            },
+            [](int32_t, int32_t, int32_t) {});   // the position stays at the press
+        if (c.duringX != 0) {
+            const win::Point during = window->ClientToScreen({c.duringX, c.duringY});
+            ASSERT_TRUE(win::test::FakeMotion(native, during.x, during.y));
+            EXPECT_EQ(mouse->Update(0.016f), kOk);
+            EXPECT_TRUE(mouse->IsCaptured());
+        }
+        PushButton(false, SDL_BUTTON_LEFT);
+        EXPECT_EQ(mouse->Update(0.016f), kOk);
+        EXPECT_FALSE(mouse->IsCaptured());
+        Drain();
+        EXPECT_EQ(win::GetCursorPos(), window->ClientToScreen({c.endX, c.endY}));
+    }
 }
 
 // A motion read by the frame before a capture begins (its sequence still open) is counted as

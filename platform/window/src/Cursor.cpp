@@ -1,6 +1,8 @@
 #include "platform/window/Cursor.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 
@@ -17,19 +19,11 @@ std::optional<Point> g_seen;
 namespace detail {
 
 void NoteWarp(Point screen) {
-    g_seen = screen;
-    int x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
+    const Point live = GetCursorPos();
+    // The pointer jumps from wherever it is: motion still on its way stays on its way.
+    g_seen = g_seen ? Point{g_seen->x + screen.x - live.x, g_seen->y + screen.y - live.y} : screen;
     // A warp onto the pointer's own place sends no motion.
-    if (x == screen.x && y == screen.y) return;
-    // Nor does one to where the display library last saw the pointer: it drops motion that
-    // leaves its position as it was.
-    if (SDL_Window* focus = SDL_GetMouseFocus()) {
-        int left = 0, top = 0;
-        SDL_GetWindowPosition(focus, &left, &top);
-        SDL_GetMouseState(&x, &y);
-        if (left + x == screen.x && top + y == screen.y) return;
-    }
+    if (live == screen) return;
     g_warp = screen;
 }
 
@@ -39,9 +33,14 @@ bool TakeWarpEcho(Point screen) {
     return true;
 }
 
-void ForgetWarp() { g_warp.reset(); }
+void ForgetPointer() {
+    g_warp.reset();
+    g_seen.reset();
+}
 
-void NoteMotion(Point screen) { g_seen = screen; }
+void NoteMotion(Point screen, Point rel, bool exact) {
+    g_seen = exact || !g_seen ? screen : Point{g_seen->x + rel.x, g_seen->y + rel.y};
+}
 
 }  // namespace detail
 
@@ -78,9 +77,27 @@ void SetCursorPos(Point screen) {
     SDL_WarpMouseGlobal(screen.x, screen.y);
 }
 
-std::optional<Point> CursorPosAsSeen() { return g_seen; }
+std::optional<Point> CursorPosAsSeen() {
+    // Relative mode reports a virtual position, not the pointer's.
+    if (SDL_GetRelativeMouseMode()) return std::nullopt;
+    return g_seen;
+}
 
 Point GetCursorPos() {
+    // Asked of the display server: the display library answers from what its own reading of the
+    // events last brought, which may be behind.
+    for (Window* window : Window::All()) {
+        if (!window->IsAlive()) continue;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window->Native(), &info) || info.subsystem != SDL_SYSWM_X11) break;
+        Display* display = info.info.x11.display;
+        ::Window root = 0, child = 0;
+        int x = 0, y = 0, windowX = 0, windowY = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &mask);
+        return {x, y};
+    }
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     return {x, y};

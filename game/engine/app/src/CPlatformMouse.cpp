@@ -187,10 +187,10 @@ void CPlatformMouse::SetPosition(int32_t x, int32_t y) {
 }
 
 void CPlatformMouse::PlaceCursor() {
-    // The pointer may have moved on already, by motion whose events have not come yet (moved
-    // right after the release that ended a drag): that motion is the user's and carries over to
-    // the placed cursor. A warp without it would put the pointer back, and one onto the pointer's
-    // own place, reaching the display server late, as well.
+    // Motion the display server has made but whose events have not come yet (the pointer moved
+    // on right after the release that ended a drag) is the user's: it carries over to the placed
+    // cursor. No warp where the cursor is already: reaching the server late, it would put back a
+    // pointer moved on meanwhile.
     const win::Point live = win::GetCursorPos();
     const win::Point seen = win::CursorPosAsSeen().value_or(live);
     const win::Point placed = Window->ClientToScreen({PositionX, PositionY});

@@ -327,6 +327,9 @@ protected:
         ASSERT_EQ(mouse->Initialize(), kOk);
         ASSERT_NE(mouse->Device(), nullptr);
         ASSERT_TRUE(mouse->Device()->IsAcquired());
+        // The pointer over the window, where the pushed motion below is exact.
+        win::SetCursorPos(window->ClientToScreen({160, 120}));
+        Drain();
     }
     void TearDown() override {
         mouse->Uninitialize();
@@ -484,17 +487,22 @@ TEST_F(PlatformMouseWindowTest, TheCursorIsWarpedOnlyWhereItIsNot) {
     EXPECT_EQ(g_cursorWarps, 1);
 }
 
-// The pointer moves on right after the release that ends a drag, its motion not yet taken by the
-// program: the drag's end leaves that motion to the pointer, from where the drag puts it, whether
-// the pointer moved during the drag or not. A warp to the drag's place alone put it back.
+// The pointer moves on just before the drag's handlers place the position, its motion not yet
+// taken by the program (right after the release that ends the drag, or between the drag's last
+// move and its end): that motion stays the pointer's, from where the drag puts it, whether the
+// pointer moved during the drag or not and however often the position is placed meanwhile. A warp
+// to the drag's place alone put it back.
 TEST_F(PlatformMouseWindowTest, MotionNotYetTakenWhenADragEndsStaysThePointers) {
     const struct {
         const char* name;
         int duringX, duringY;   // where the pointer was moved during the drag (0: not moved)
-        int afterX, afterY;     // where it is moved after the release
+        int placeX, placeY;     // where the last move puts the position (0: held at the press)
+        bool inMove;            // moved on in that move, before it places the position
+        int afterX, afterY;     // where the pointer is moved on
         int endX, endY;
-    } cases[] = {{"not moved during the drag", 0, 0, 90, 70, 90, 70},
-                 {"moved during the drag", 70, 60, 75, 66, 55, 66}};
+    } cases[] = {{"not moved during the drag", 0, 0, 0, 0, false, 90, 70, 90, 70},
+                 {"moved during the drag", 70, 60, 0, 0, false, 75, 66, 55, 66},
+                 {"placed away from the pointer, then the drag ends", 0, 0, 40, 60, true, 80, 70, 70, 70}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         win::SetCursorPos(window->ClientToScreen({50, 60}));
@@ -502,18 +510,30 @@ TEST_F(PlatformMouseWindowTest, MotionNotYetTakenWhenADragEndsStaysThePointers) 
         mouse->SetPosition(50, 60);
         const win::Point after = window->ClientToScreen({c.afterX, c.afterY});
         SDL_Window* native = window->Native();
+        bool moved = false;   // the handlers are called through copies
         mouse->BeginDragCapture(
             [&, native, after](int) {
-                ASSERT_TRUE(win::test::FakeMotion(native, after.x, after.y));
+                if (!c.inMove) {
+                    ASSERT_TRUE(win::test::FakeMotion(native, after.x, after.y));
+                }
                 mouse->EndDragCapture();
             },
-            [](int32_t, int32_t, int32_t) {});   // the position stays at the press
+            [&, native, after](int32_t dx, int32_t, int32_t) {
+                if (dx == 0 || c.placeX == 0) return;
+                if (c.inMove && !moved) {
+                    ASSERT_TRUE(win::test::FakeMotion(native, after.x, after.y));
+                    moved = true;
+                }
+                mouse->SetPosition(c.placeX, c.placeY);
+            });
         if (c.duringX != 0) {
             const win::Point during = window->ClientToScreen({c.duringX, c.duringY});
             ASSERT_TRUE(win::test::FakeMotion(native, during.x, during.y));
             EXPECT_EQ(mouse->Update(0.016f), kOk);
             EXPECT_TRUE(mouse->IsCaptured());
         }
+        if (c.placeX != 0) PushMotion(5, 0);   // device motion the last move reports
+
         PushButton(false, SDL_BUTTON_LEFT);
         EXPECT_EQ(mouse->Update(0.016f), kOk);
         EXPECT_FALSE(mouse->IsCaptured());

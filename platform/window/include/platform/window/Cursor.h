@@ -19,8 +19,8 @@ std::optional<Rect> CursorClip();
 void SetCursorPos(Point screen);
 Point GetCursorPos();
 // Where the pointer stands by the motion events the program has taken so far and its own warps;
-// none before the first. The display server's pointer is ahead of it by the motion still on its
-// way.
+// none before the first motion or warp, and none in relative mode. The display server's pointer
+// is ahead of it by the motion still on its way.
 std::optional<Point> CursorPosAsSeen();
 
 }  // namespace win

@@ -152,11 +152,13 @@ bool TakeMotion(const SDL_MouseMotionEvent& motion) {
     const Point screen{left + motion.x, top + motion.y};
     const bool echo = detail::TakeWarpEcho(screen);
     if (window) {
-        // A point on an edge may be clamped there.
+        // A point on an edge may be clamped there; the first after the pointer came in (no relative
+        // motion) is not.
         const std::optional<Rect> clip = CursorClip();
-        const bool exact = motion.x > 0 && motion.y > 0 && motion.x < width - 1 && motion.y < height - 1 &&
-                           (!clip || (screen.x > clip->left && screen.y > clip->top && screen.x < clip->right - 1 &&
-                                      screen.y < clip->bottom - 1));
+        const bool inside = motion.x > 0 && motion.y > 0 && motion.x < width - 1 && motion.y < height - 1 &&
+                            (!clip || (screen.x > clip->left && screen.y > clip->top && screen.x < clip->right - 1 &&
+                                       screen.y < clip->bottom - 1));
+        const bool exact = inside || (motion.xrel == 0 && motion.yrel == 0);
         detail::NoteMotion(screen, Point{motion.xrel, motion.yrel}, echo || exact);
     }
     return echo;

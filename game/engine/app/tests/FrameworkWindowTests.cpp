@@ -542,6 +542,31 @@ TEST_F(PlatformMouseWindowTest, MotionNotYetTakenWhenADragEndsStaysThePointers) 
     }
 }
 
+// Several motion events read at once during a drag whose position follows the pointer: each move
+// places the cursor, and each warp's motion, when it comes, is the program's own, not the
+// device's (only the last one was known: the others moved the drag back).
+TEST_F(PlatformMouseWindowTest, SeveralMovesInOneReadLeaveTheDragWhereThePointerWent) {
+    win::SetCursorPos(window->ClientToScreen({50, 60}));
+    Drain();
+    mouse->SetPosition(50, 60);
+    mouse->BeginDragCapture([&](int) { mouse->EndDragCapture(); },
+                            [&](int32_t dx, int32_t dy, int32_t) { mouse->MoveBy(dx, dy); });
+    for (int x : {60, 75, 95}) {
+        const win::Point to = window->ClientToScreen({x, 64});
+        ASSERT_TRUE(win::test::FakeMotion(window->Native(), to.x, to.y));
+    }
+    EXPECT_EQ(mouse->Update(0.016f), kOk);
+    Drain();
+    EXPECT_EQ(mouse->Update(0.016f), kOk);   // the warps' motion
+    EXPECT_EQ(mouse->PositionX, 95);
+    EXPECT_EQ(mouse->PositionY, 64);
+    EXPECT_EQ(win::GetCursorPos(), window->ClientToScreen({95, 64}));
+    PushButton(false, SDL_BUTTON_LEFT);
+    EXPECT_EQ(mouse->Update(0.016f), kOk);
+    EXPECT_FALSE(mouse->IsCaptured());
+    EXPECT_EQ(win::GetCursorPos(), window->ClientToScreen({95, 64}));
+}
+
 // A motion read by the frame before a capture begins (its sequence still open) is counted as
 // motion outside the drag, not handed to the drag at the next read.
 TEST_F(PlatformMouseWindowTest, MotionReadBeforeTheCaptureIsNotTheDrags) {

@@ -117,7 +117,10 @@ public:
     }
     // Waits until a frame has seen the pointer at (x, y).
     bool SeesPointerAt(int x, int y, std::source_location at = std::source_location::current()) {
-        return WaitForValue("menu.mouse", std::to_string(x) + "," + std::to_string(y) + " ", true, 120, at);
+        if (WaitForValue("menu.mouse", std::to_string(x) + "," + std::to_string(y) + " ", true, 120, at)) return true;
+        // Who holds the pointer: the focus window, a capture or a drag.
+        Note("  last editor.input=" + Value(Probe(), "editor.input"));
+        return false;
     }
     // Presses a key of an X keysym name ("Return") in the program's window.
     bool Key(const std::string& keysym) { return PressKey(display, mainWindow.id, keysym); }

@@ -1,8 +1,11 @@
 #include "platform/window/Cursor.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/window/Window.h"
 #include "PointerWarp.h"
@@ -10,23 +13,39 @@
 namespace win {
 namespace {
 std::optional<Rect> g_clip;
-std::optional<Point> g_warp;
+// Warps whose motion has not come yet, oldest first: several may be made before the events are read.
+std::deque<Point> g_warps;
+constexpr size_t kWarpsKept = 32;
+std::optional<Point> g_seen;
 }  // namespace
 
 namespace detail {
 
 void NoteWarp(Point screen) {
-    int x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
+    const Point live = GetCursorPos();
+    // The pointer jumps from wherever it is: motion still on its way stays on its way.
+    g_seen = g_seen ? Point{g_seen->x + screen.x - live.x, g_seen->y + screen.y - live.y} : screen;
     // A warp onto the pointer's own place sends no motion.
-    if (x == screen.x && y == screen.y) return;
-    g_warp = screen;
+    if (live == screen) return;
+    if (g_warps.size() == kWarpsKept) g_warps.pop_front();
+    g_warps.push_back(screen);
 }
 
 bool TakeWarpEcho(Point screen) {
-    if (!g_warp || g_warp->x != screen.x || g_warp->y != screen.y) return false;
-    g_warp.reset();
+    // The echoes come in order: those of earlier warps that did not come are given up.
+    const auto echo = std::find(g_warps.begin(), g_warps.end(), screen);
+    if (echo == g_warps.end()) return false;
+    g_warps.erase(g_warps.begin(), echo + 1);
     return true;
+}
+
+void ForgetPointer() {
+    g_warps.clear();
+    g_seen.reset();
+}
+
+void NoteMotion(Point screen, Point rel, bool exact) {
+    g_seen = exact || !g_seen ? screen : Point{g_seen->x + rel.x, g_seen->y + rel.y};
 }
 
 }  // namespace detail
@@ -64,7 +83,29 @@ void SetCursorPos(Point screen) {
     SDL_WarpMouseGlobal(screen.x, screen.y);
 }
 
+std::optional<Point> CursorPosAsSeen() {
+    // Relative mode reports a virtual position, not the pointer's.
+    if (SDL_GetRelativeMouseMode()) return std::nullopt;
+    return g_seen;
+}
+
 Point GetCursorPos() {
+    // Asked of the display server: the display library answers from what its own reading of the
+    // events last brought, which may be behind.
+    for (Window* window : Window::All()) {
+        if (!window->IsAlive()) continue;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window->Native(), &info) || info.subsystem != SDL_SYSWM_X11) continue;
+        Display* display = info.info.x11.display;
+        ::Window root = 0, child = 0;
+        int x = 0, y = 0, windowX = 0, windowY = 0;
+        unsigned int mask = 0;
+        // False: the pointer is on another screen, its place not in this root's terms.
+        if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &mask))
+            return {x, y};
+        break;
+    }
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     return {x, y};

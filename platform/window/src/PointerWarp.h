@@ -9,5 +9,11 @@ namespace win::detail {
 void NoteWarp(Point screen);
 // True, and forgotten, when a motion event at this screen point is the echo of the last warp.
 bool TakeWarpEcho(Point screen);
+// Forgets the last warp (its motion, if it ever comes, is the pointer's) and where the pointer was
+// seen.
+void ForgetPointer();
+// Follows the pointer by a motion event as it is taken: at its screen point when that is exact (the
+// display library clamps it at the window's and the clip's edges), else by its relative motion.
+void NoteMotion(Point screen, Point rel, bool exact);
 
 }  // namespace win::detail

@@ -4,7 +4,9 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
+#include <optional>
 
+#include "platform/window/Cursor.h"
 #include "platform/window/Window.h"
 #include "PointerWarp.h"
 
@@ -46,6 +48,9 @@ InputResult SystemMouse::Acquire() {
     m_lost = false;
     m_overflow = false;
     m_events.clear();
+    // A warp made before is no motion the device could have reported: one still waiting for its
+    // echo would take the place of real motion to that point.
+    detail::ForgetPointer();
     m_state = {};
     if (m_exclusive) SDL_SetRelativeMouseMode(SDL_TRUE);
     return InputResult::Ok;
@@ -135,12 +140,28 @@ void SystemMouse::OnFocus(bool focused) {
 
 namespace {
 
-// The pointer placed by a warp moved, the device did not.
-bool IsWarpEcho(const SDL_MouseMotionEvent& motion) {
+// Follows the pointer by a motion event; true when it is a warp's echo (the pointer placed by a
+// warp moved, the device did not).
+bool TakeMotion(const SDL_MouseMotionEvent& motion) {
     SDL_Window* window = SDL_GetWindowFromID(motion.windowID);
-    int left = 0, top = 0;
-    if (window) SDL_GetWindowPosition(window, &left, &top);
-    return detail::TakeWarpEcho(Point{left + motion.x, top + motion.y});
+    int left = 0, top = 0, width = 0, height = 0;
+    if (window) {
+        SDL_GetWindowPosition(window, &left, &top);
+        SDL_GetWindowSize(window, &width, &height);
+    }
+    const Point screen{left + motion.x, top + motion.y};
+    const bool echo = detail::TakeWarpEcho(screen);
+    if (window) {
+        // A point on an edge may be clamped there; the first after the pointer came in (no relative
+        // motion) is not.
+        const std::optional<Rect> clip = CursorClip();
+        const bool inside = motion.x > 0 && motion.y > 0 && motion.x < width - 1 && motion.y < height - 1 &&
+                            (!clip || (screen.x > clip->left && screen.y > clip->top && screen.x < clip->right - 1 &&
+                                       screen.y < clip->bottom - 1));
+        const bool exact = inside || (motion.xrel == 0 && motion.yrel == 0);
+        detail::NoteMotion(screen, Point{motion.xrel, motion.yrel}, echo || exact);
+    }
+    return echo;
 }
 
 }  // namespace
@@ -152,7 +173,7 @@ int SystemMouse::Watch(void* self, SDL_Event* e) {
     const auto mine = [ours](uint32_t id) { return id == 0 || id == ours; };
     switch (e->type) {
     case SDL_MOUSEMOTION:
-        if (e->motion.which != SDL_TOUCH_MOUSEID && mine(e->motion.windowID) && !IsWarpEcho(e->motion))
+        if (e->motion.which != SDL_TOUCH_MOUSEID && mine(e->motion.windowID) && !TakeMotion(e->motion))
             mouse->OnMotion(e->motion.xrel, e->motion.yrel, e->motion.timestamp);
         break;
     case SDL_MOUSEWHEEL:

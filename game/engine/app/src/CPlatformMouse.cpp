@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/window/Cursor.h"
 #include "platform/window/SystemMouse.h"
@@ -186,10 +187,19 @@ void CPlatformMouse::SetPosition(int32_t x, int32_t y) {
 }
 
 void CPlatformMouse::PlaceCursor() {
-    // A warp may reach the display server only later, after the pointer has moved on: one onto
-    // the pointer's own place would then put it back.
-    const win::Point screen = Window->ClientToScreen({PositionX, PositionY});
-    if (win::GetCursorPos() != screen) win::SetCursorPos(screen);
+    // Motion the display server has made but whose events have not come yet (the pointer moved
+    // on right after the release that ended a drag) is the user's: it carries over to the placed
+    // cursor. No warp where the cursor is already: reaching the server late, it would put back a
+    // pointer moved on meanwhile.
+    const win::Point live = win::GetCursorPos();
+    const win::Point seen = win::CursorPosAsSeen().value_or(live);
+    const win::Point placed = Window->ClientToScreen({PositionX, PositionY});
+    win::Point screen{placed.x + live.x - seen.x, placed.y + live.y - seen.y};
+    if (const std::optional<win::Rect> clip = win::CursorClip(); clip && !clip->IsEmpty()) {
+        screen.x = std::clamp(screen.x, clip->left, clip->right - 1);
+        screen.y = std::clamp(screen.y, clip->top, clip->bottom - 1);
+    }
+    if (live != screen) win::SetCursorPos(screen);
 }
 
 void CPlatformMouse::ClipToRoot() {

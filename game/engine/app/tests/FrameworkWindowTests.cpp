@@ -15,6 +15,7 @@
 #include "platform/window/MessageQueue.h"
 #include "platform/window/SystemMouse.h"
 #include "platform/window/Window.h"
+#include "platform_window_testing/XServer.h"
 
 namespace {
 int g_cursorWarps = 0;
@@ -326,6 +327,9 @@ protected:
         ASSERT_EQ(mouse->Initialize(), kOk);
         ASSERT_NE(mouse->Device(), nullptr);
         ASSERT_TRUE(mouse->Device()->IsAcquired());
+        // The pointer over the window, where the pushed motion below is exact.
+        win::SetCursorPos(window->ClientToScreen({160, 120}));
+        Drain();
     }
     void TearDown() override {
         mouse->Uninitialize();
@@ -338,10 +342,16 @@ protected:
         e.window.event = id;
         SDL_PushEvent(&e);
     }
+    // Device motion that leaves the system pointer where it is (the motion of a warp already
+    // made taken first, so that this one is not mistaken for it).
     void PushMotion(int dx, int dy) {
+        SDL_PumpEvents();
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
         e.motion.windowID = window->NativeId();
+        const win::Point at = window->ScreenToClient(win::GetCursorPos());
+        e.motion.x = at.x;
+        e.motion.y = at.y;
         e.motion.xrel = dx;
         e.motion.yrel = dy;
         SDL_PushEvent(&e);
@@ -475,6 +485,86 @@ TEST_F(PlatformMouseWindowTest, TheCursorIsWarpedOnlyWhereItIsNot) {
     EXPECT_EQ(mouse->Update(0.016f), kOk);
     EXPECT_FALSE(mouse->IsCaptured());
     EXPECT_EQ(g_cursorWarps, 1);
+}
+
+// The pointer moves on just before the drag's handlers place the position, its motion not yet
+// taken by the program (right after the release that ends the drag, or between the drag's last
+// move and its end): that motion stays the pointer's, from where the drag puts it, whether the
+// pointer moved during the drag or not and however often the position is placed meanwhile. A warp
+// to the drag's place alone put it back.
+TEST_F(PlatformMouseWindowTest, MotionNotYetTakenWhenADragEndsStaysThePointers) {
+    const struct {
+        const char* name;
+        int duringX, duringY;   // where the pointer was moved during the drag (0: not moved)
+        int placeX, placeY;     // where the last move puts the position (0: held at the press)
+        bool inMove;            // moved on in that move, before it places the position
+        int afterX, afterY;     // where the pointer is moved on
+        int endX, endY;
+    } cases[] = {{"not moved during the drag", 0, 0, 0, 0, false, 90, 70, 90, 70},
+                 {"moved during the drag", 70, 60, 0, 0, false, 75, 66, 55, 66},
+                 {"placed away from the pointer, then the drag ends", 0, 0, 40, 60, true, 80, 70, 70, 70}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        win::SetCursorPos(window->ClientToScreen({50, 60}));
+        Drain();
+        mouse->SetPosition(50, 60);
+        const win::Point after = window->ClientToScreen({c.afterX, c.afterY});
+        SDL_Window* native = window->Native();
+        bool moved = false;   // the handlers are called through copies
+        mouse->BeginDragCapture(
+            [&, native, after](int) {
+                if (!c.inMove) {
+                    ASSERT_TRUE(win::test::FakeMotion(native, after.x, after.y));
+                }
+                mouse->EndDragCapture();
+            },
+            [&, native, after](int32_t dx, int32_t, int32_t) {
+                if (dx == 0 || c.placeX == 0) return;
+                if (c.inMove && !moved) {
+                    ASSERT_TRUE(win::test::FakeMotion(native, after.x, after.y));
+                    moved = true;
+                }
+                mouse->SetPosition(c.placeX, c.placeY);
+            });
+        if (c.duringX != 0) {
+            const win::Point during = window->ClientToScreen({c.duringX, c.duringY});
+            ASSERT_TRUE(win::test::FakeMotion(native, during.x, during.y));
+            EXPECT_EQ(mouse->Update(0.016f), kOk);
+            EXPECT_TRUE(mouse->IsCaptured());
+        }
+        if (c.placeX != 0) PushMotion(5, 0);   // device motion the last move reports
+
+        PushButton(false, SDL_BUTTON_LEFT);
+        EXPECT_EQ(mouse->Update(0.016f), kOk);
+        EXPECT_FALSE(mouse->IsCaptured());
+        Drain();
+        EXPECT_EQ(win::GetCursorPos(), window->ClientToScreen({c.endX, c.endY}));
+    }
+}
+
+// Several motion events read at once during a drag whose position follows the pointer: each move
+// places the cursor, and each warp's motion, when it comes, is the program's own, not the
+// device's (only the last one was known: the others moved the drag back).
+TEST_F(PlatformMouseWindowTest, SeveralMovesInOneReadLeaveTheDragWhereThePointerWent) {
+    win::SetCursorPos(window->ClientToScreen({50, 60}));
+    Drain();
+    mouse->SetPosition(50, 60);
+    mouse->BeginDragCapture([&](int) { mouse->EndDragCapture(); },
+                            [&](int32_t dx, int32_t dy, int32_t) { mouse->MoveBy(dx, dy); });
+    for (int x : {60, 75, 95}) {
+        const win::Point to = window->ClientToScreen({x, 64});
+        ASSERT_TRUE(win::test::FakeMotion(window->Native(), to.x, to.y));
+    }
+    EXPECT_EQ(mouse->Update(0.016f), kOk);
+    Drain();
+    EXPECT_EQ(mouse->Update(0.016f), kOk);   // the warps' motion
+    EXPECT_EQ(mouse->PositionX, 95);
+    EXPECT_EQ(mouse->PositionY, 64);
+    EXPECT_EQ(win::GetCursorPos(), window->ClientToScreen({95, 64}));
+    PushButton(false, SDL_BUTTON_LEFT);
+    EXPECT_EQ(mouse->Update(0.016f), kOk);
+    EXPECT_FALSE(mouse->IsCaptured());
+    EXPECT_EQ(win::GetCursorPos(), window->ClientToScreen({95, 64}));
 }
 
 // A motion read by the frame before a capture begins (its sequence still open) is counted as

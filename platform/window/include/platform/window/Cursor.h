@@ -18,5 +18,9 @@ std::optional<Rect> CursorClip();
 // Pointer position in screen pixels.
 void SetCursorPos(Point screen);
 Point GetCursorPos();
+// Where the pointer stands by the motion events the program has taken so far and its own warps;
+// none before the first motion or warp, and none in relative mode. The display server's pointer
+// is ahead of it by the motion still on its way.
+std::optional<Point> CursorPosAsSeen();
 
 }  // namespace win

@@ -7,10 +7,11 @@ namespace win::detail {
 
 // Remembers the screen point of a warp that moves the pointer.
 void NoteWarp(Point screen);
-// True, and forgotten, when a motion event at this screen point is the echo of the last warp.
+// True, and forgotten, when a motion event at this screen point is the echo of a warp still
+// awaited (with the earlier ones, whose echoes did not come).
 bool TakeWarpEcho(Point screen);
-// Forgets the last warp (its motion, if it ever comes, is the pointer's) and where the pointer was
-// seen.
+// Forgets the warps awaited (their motion, if it ever comes, is the pointer's) and where the
+// pointer was seen.
 void ForgetPointer();
 // Follows the pointer by a motion event as it is taken: at its screen point when that is exact (the
 // display library clamps it at the window's and the clip's edges), else by its relative motion.

@@ -154,10 +154,11 @@ bool TakeMotion(const SDL_MouseMotionEvent& motion) {
     if (window) {
         // A point on an edge may be clamped there; the first after the pointer came in (no relative
         // motion) is not.
+        const auto within = [&screen](const Rect& r) {
+            return screen.x > r.left && screen.y > r.top && screen.x < r.right - 1 && screen.y < r.bottom - 1;
+        };
         const std::optional<Rect> clip = CursorClip();
-        const bool inside = motion.x > 0 && motion.y > 0 && motion.x < width - 1 && motion.y < height - 1 &&
-                            (!clip || (screen.x > clip->left && screen.y > clip->top && screen.x < clip->right - 1 &&
-                                       screen.y < clip->bottom - 1));
+        const bool inside = within(Rect{left, top, left + width, top + height}) && (!clip || within(*clip));
         const bool exact = inside || (motion.xrel == 0 && motion.yrel == 0);
         detail::NoteMotion(screen, Point{motion.xrel, motion.yrel}, echo || exact);
     }

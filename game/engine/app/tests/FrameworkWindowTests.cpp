@@ -533,7 +533,6 @@ TEST_F(PlatformMouseWindowTest, MotionNotYetTakenWhenADragEndsStaysThePointers) 
             EXPECT_TRUE(mouse->IsCaptured());
         }
         if (c.placeX != 0) PushMotion(5, 0);   // device motion the last move reports
-
         PushButton(false, SDL_BUTTON_LEFT);
         EXPECT_EQ(mouse->Update(0.016f), kOk);
         EXPECT_FALSE(mouse->IsCaptured());

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -86,11 +87,13 @@ inline bool HoverMenuEntry(const std::string& display, unsigned long window, int
 // no longer takes input (it validates the entry, or its board goes): reached() is then waited for up
 // to `seconds`, however slowly the program gets there. A click the program missed leaves the menu
 // taking input: it is given again, up to three times; one taken late (the menu stops taking input
-// while the next attempt hovers) counts. The last probe text in `last`.
+// while the next attempt hovers) counts. The last probe text in `last`. With `leave`, the pointer
+// goes there right after each click: an entry of the next page at the same place is not held, so
+// its gauge does not choose it on a slow machine.
 inline bool ClickEntryUntil(const std::string& display, unsigned long window, int x, int y,
                             const std::function<std::string()>& probe,
                             const std::function<bool(const std::string&)>& reached, std::string& last,
-                            int seconds = 120) {
+                            int seconds = 120, std::optional<std::pair<int, int>> leave = std::nullopt) {
     const auto taken = [](const std::string& text) { return text.find("menu.board.state=5 ") == std::string::npos; };
     const auto reachedOrTaken = [&](const std::string& text) {
         last = text;
@@ -104,6 +107,7 @@ inline bool ClickEntryUntil(const std::string& display, unsigned long window, in
         if (attempt > 0 && taken(last))
             return WaitForProbe(probe, [&](const std::string& text) { return reached(last = text); }, seconds);
         if (!MovePointer(display, window, x, y, true)) return false;
+        if (leave && !MovePointer(display, window, leave->first, leave->second, false)) return false;
         if (!WaitForProbe(probe, reachedOrTaken, 20)) {
             std::fprintf(stderr, "Menu pointer: the click at (%d, %d) was not taken; probe:\n%s\n", x, y, last.c_str());
             continue;

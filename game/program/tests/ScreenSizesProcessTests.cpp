@@ -210,8 +210,9 @@ TEST_P(TutorialSizesProcess, TutorialFromTheMainMenuEndsOnItsLastPage) {
                                 shows("tutorial.pages=3 step=0\n"), last))
         << last;
     for (const char* page : {"tutorial.pages=3 step=1\n", "tutorial.pages=3 step=2\n"}) {
+        // Next gives way to the next page's entry at its place: the pointer leaves it at once.
         ASSERT_TRUE(ClickEntryUntil(program.display, window.id, size.width * 80 / 100, size.height * 88 / 100, probe,
-                                    shows(page), last))
+                                    shows(page), last, 120, std::pair{size.width * 80 / 100, 2}))
             << last;
         ASSERT_TRUE(MovePointer(program.display, window.id, size.width * 80 / 100, 2, false));
     }

@@ -643,9 +643,11 @@ TEST(Connection, AServerThatCannotTurnOthersAwaySaysSoAndServesItsClient) {
         const FaultReset reset(eventfdFault);
         eventfdFault = EMFILE;
         Linked linked;
-        EXPECT_EQ(eventfdFault.load(), 0);
         const uint64_t id = linked.client.sendMessage("hello", 5, MV::SendCommand);
         EXPECT_EQ(text(linked.server.receiveMessage(MV::SendCommand, id).get()), "hello");
+        // Looked at once a message has come through: the server makes its wake-up descriptor just
+        // after it reports the connection.
+        EXPECT_EQ(eventfdFault.load(), 0);
     }
     MV::NetworkReport::setLogSink(nullptr);
     const std::string expected = "Other clients are not turned away while this one is served (no wake-up descriptor: " +

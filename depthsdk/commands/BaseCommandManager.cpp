@@ -1,5 +1,6 @@
 #include "BaseCommandManager.h"
 
+#include "CatalogueDispatch.h"
 #include "mv/CommandHandle.h"
 #include "mv/TypeTraits.h"
 
@@ -13,10 +14,14 @@ using TypeSignature = Return<FunctionTypeInfo>(const String&);
 using AttributesSignature = Return<Attributes>(const String&);
 using MetaInfoSignature = Return<RawData>(const String&, const TypeInfo&);
 
-// The handle made for a query, as its typed class; null when the manager made none.
+// The handle made for a query, as its typed class; null when the manager made none or made
+// one of another signature.
 template <typename Sig>
-CommandHandle<Sig>* typed(const std::unique_ptr<ICommand>& handle) {
-    return dynamic_cast<CommandHandle<Sig>*>(handle.get());
+CommandHandle<Sig>* typed(const BaseCommandManager::OwnedHandle& handle) {
+    if (!handle || handle->getFunctionTypeInfo().typeID() != FunctionTraits<Sig>::info().typeID()) {
+        return nullptr;
+    }
+    return static_cast<CommandHandle<Sig>*>(handle.get());
 }
 
 Return<void> missingHandle() {
@@ -24,6 +29,12 @@ Return<void> missingHandle() {
 }
 
 }  // namespace
+
+void BaseCommandManager::HandleDeleter::operator()(ICommand* handle) const {
+    // Every handle is the CommandHandle of the signature it carries.
+    detail::visitSignature<void>(handle->getFunctionTypeInfo().typeID(),
+                                 [handle]<typename Sig>() { delete static_cast<CommandHandle<Sig>*>(handle); });
+}
 
 BaseCommandManager::BaseCommandManager() = default;
 

@@ -25,16 +25,23 @@ public:
 
     // One frame's step. Pixels coded head or inner torso in the fake silhouette, and learnt pixels
     // of the frozen head label (headLabel >= 1), keep their model; a learnt pixel near h0 is
-    // averaged into it; every other pixel steps through the slots (StepDifferent).
-    void Update(const uint8_t* current, const uint8_t* fake, const uint8_t* labels, int headLabel,
-                const uint8_t* motion, const uint8_t* mayLearn);
+    // averaged into it; every other pixel steps through the slots (ProcessDiffRowPixles).
+    void HandleHistory(const uint8_t* current, const uint8_t* fake, const uint8_t* labels, int headLabel,
+                       const uint8_t* motion, const uint8_t* mayLearn);
+    // The classification with the similar pixels' update fused in: every pixel's class (skipped,
+    // similar or different) into the class map, h0 averaged and the background count incremented
+    // where the pixel is similar.
+    void ProcessSimilarRowPixles(const uint8_t* current, const uint8_t* fake, const uint8_t* labels, int headLabel);
+    // The different pixels of [first, end) after ProcessSimilarRowPixles, ascending; returns their
+    // number.
+    int FindDiffIndices(int first, int end, int32_t* list) const;
     // The listed pixels, in list order: moving ones are skipped; a match in slot 4 counts as
     // recent, one in slots 1 to 3 is promoted to h0 where mayLearn allows it; no match feeds the
     // candidate, which enters slot 4 after ten frames.
-    void StepDifferent(const int32_t* list, int num, const uint8_t* current, const uint8_t* motion,
-                       const uint8_t* mayLearn, int threshold);
+    void ProcessDiffRowPixles(const int32_t* list, int num, const uint8_t* current, const uint8_t* motion,
+                              const uint8_t* mayLearn, int threshold);
     // Counts are held at 10000, so they never overflow on a long run.
-    void ClampCounts();
+    void UpdateCounters();
     // The pixel back to unlearnt: its three counts, h0 and the learned map.
     void Unlearn(int p);
 

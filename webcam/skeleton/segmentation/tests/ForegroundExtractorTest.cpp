@@ -103,7 +103,7 @@ public:
     // The Y model's step over the listed pixels with this frame's motion and learning maps.
     void ProcessDiffRowPixles(const int32_t* list, int num, const uint8_t* current, int threshold)
     {
-        m_Y_model.StepDifferent(list, num, current, m_motion.m_motion_now->m_data, m_unlearner.m_hist_update_valid->m_data, threshold);
+        m_Y_model.ProcessDiffRowPixles(list, num, current, m_motion.m_motion_now->m_data, m_unlearner.m_hist_update_valid->m_data, threshold);
     }
     void RemoveShadows(const ImagePtr& source, const ImagePtr& target) { m_shadow_removal.RemoveShadows(source, target); }
 

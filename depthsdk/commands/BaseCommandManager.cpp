@@ -1,7 +1,7 @@
 #include "BaseCommandManager.h"
 
 #include "CatalogueDispatch.h"
-#include "mv/CommandHandle.h"
+#include "mv/ICommandHandle.h"
 #include "mv/TypeTraits.h"
 
 namespace MV {
@@ -14,14 +14,14 @@ using TypeSignature = Return<FunctionTypeInfo>(const String&);
 using AttributesSignature = Return<Attributes>(const String&);
 using MetaInfoSignature = Return<RawData>(const String&, const TypeInfo&);
 
-// The handle made for a query, as its typed class; null when the manager made none or made
-// one of another signature.
+// The handle made for a query, as the typed interface of its signature; null when the manager
+// made none or made one of another signature.
 template <typename Sig>
-CommandHandle<Sig>* typed(const BaseCommandManager::OwnedHandle& handle) {
+ICommandHandle<Sig>* typed(const BaseCommandManager::OwnedHandle& handle) {
     if (!handle || handle->getFunctionTypeInfo().typeID() != FunctionTraits<Sig>::info().typeID()) {
         return nullptr;
     }
-    return static_cast<CommandHandle<Sig>*>(handle.get());
+    return static_cast<ICommandHandle<Sig>*>(handle.get());
 }
 
 Return<void> missingHandle() {
@@ -31,9 +31,10 @@ Return<void> missingHandle() {
 }  // namespace
 
 void BaseCommandManager::HandleDeleter::operator()(ICommand* handle) const {
-    // Every handle is the CommandHandle of the signature it carries.
+    // Every handle derives from the typed interface of the signature it carries, whose
+    // destructor is virtual.
     detail::visitSignature<void>(handle->getFunctionTypeInfo().typeID(),
-                                 [handle]<typename Sig>() { delete static_cast<CommandHandle<Sig>*>(handle); });
+                                 [handle]<typename Sig>() { delete static_cast<ICommandHandle<Sig>*>(handle); });
 }
 
 BaseCommandManager::BaseCommandManager() = default;

@@ -25,11 +25,11 @@ public:
 
     // Makes the five query handles; called once, right after construction.
     virtual Return<void> initialize();
-    // A new handle of signature on this manager, owned by the caller; null for a signature
-    // without one.
+    // A new handle of signature on this manager, owned by the caller: an object of a class
+    // derived from ICommandHandle of that signature; null for a signature without one.
     virtual ICommand* createCommandHandle(const String& name, const FunctionTypeInfo& signature) = 0;
 
-    // Deletes a handle made by createCommandHandle as the typed class of its signature.
+    // Deletes a handle made by createCommandHandle as the ICommandHandle of its signature.
     struct HandleDeleter {
         void operator()(ICommand* handle) const;
     };

@@ -18,7 +18,7 @@ namespace MV {
 //
 // The root declares no virtual operation: a handle's table of operations begins with name()
 // and holds the destructor after the typed exchanges (see ICommandHandle). An owner of an
-// ICommand* deletes it as the typed class of its signature.
+// ICommand* deletes it as the ICommandHandle of its signature.
 class ULVO_API ICommand {
 public:
     uint64_t getTicket() const { return ticket; }

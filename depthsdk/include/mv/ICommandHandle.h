@@ -53,6 +53,7 @@ template <typename R, typename... P>
 class CommandBase<R(P...)> : public ICommand {
 protected:
     using ICommand::ICommand;
+    ~CommandBase() = default;
 };
 
 // Declares the four operations both shapes share, in their fixed order.

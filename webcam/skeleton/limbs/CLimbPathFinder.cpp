@@ -155,10 +155,15 @@ CLimbPathFinder& CLimbPathFinder::operator=(const CLimbPathFinder& other)
     m_spreadPixels = other.m_spreadPixels;
     m_spreadCount = other.m_spreadCount;
     for (int t = 0; t < 2; ++t) {
-        for (int i = 0; i < 6; ++i) {
-            m_workImages.reducedTubes[t][i] = other.m_workImages.reducedTubes[t][i];
+        for (int i = 0; i < 2; ++i) {
+            m_workImages.tubeCounts[t][i] = other.m_workImages.tubeCounts[t][i];
+        }
+        for (int i = 0; i < 4; ++i) {
+            m_quadImages[t][i] = other.m_quadImages[t][i];
         }
     }
+    m_fullImages[0] = other.m_fullImages[0];
+    m_fullImages[1] = other.m_fullImages[1];
     std::copy(std::begin(other.m_binModes), std::end(other.m_binModes), m_binModes);
     m_numBins = other.m_numBins;
     m_widthHand = other.m_widthHand;
@@ -236,7 +241,12 @@ EReturnCode CLimbPathFinder::Init()
     }
     m_spreadPixels.assign(2 * kSearchPixels, 0);
     m_spreadCount = 0;
-    for (auto& set : m_workImages.reducedTubes) {
+    for (auto& set : m_workImages.tubeCounts) {
+        for (auto& map : set) {
+            map.assign(kSearchPixels, 0);
+        }
+    }
+    for (auto& set : m_quadImages) {
         for (auto& map : set) {
             map.assign(kSearchPixels, 0);
         }
@@ -249,6 +259,8 @@ EReturnCode CLimbPathFinder::Init()
     InitHandArray(m_candidateCounts[kRightHands], m_handCandidates[1]);
     m_numBins = 7;
     m_widthHand = 6;
+    m_fullImages[0] = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
+    m_fullImages[1] = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
 
     static const struct {
         const wchar_t* key;
@@ -328,6 +340,7 @@ EReturnCode CLimbPathFinder::DoProcess()
     CLimbPathFinderOutput& out = Outputs();
     out.m_palmCandidates[0] = in.m_palmCandidates[0];
     out.m_palmCandidates[1] = in.m_palmCandidates[1];
+    m_fullImages[0] = in.m_palmMap;
     // A frame without a head keeps the previous level.
     if (in.m_head) {
         UpdateCurrDistanceState(2.0f * in.m_head->m_halfWidth);
@@ -445,11 +458,12 @@ void CLimbPathFinder::DecimateInputImages()
     }
     for (int t = 0; t < 2; ++t) {
         const int base = t == 0 ? SLEEVE_TUBES : SKIN_TUBES;
-        auto& r = m_workImages.reducedTubes[t];
-        DecimateTubesXYImage(InputMap(base + 0), r[2].data(), r[0].data());
-        DecimateTubesXYImage(InputMap(base + 1), r[3].data(), r[1].data());
-        DecimateGrayscaleImage(InputMap(base + 2), r[4].data());
-        DecimateGrayscaleImage(InputMap(base + 3), r[5].data());
+        auto& r = m_quadImages[t];
+        auto& n = m_workImages.tubeCounts[t];
+        DecimateTubesXYImage(InputMap(base + 0), r[0].data(), n[0].data());
+        DecimateTubesXYImage(InputMap(base + 1), r[1].data(), n[1].data());
+        DecimateGrayscaleImage(InputMap(base + 2), r[2].data());
+        DecimateGrayscaleImage(InputMap(base + 3), r[3].data());
     }
 }
 
@@ -465,10 +479,9 @@ void CLimbPathFinder::SpreadTubes(int tubeSet)
         }
     }
     m_spreadCount = 0;
-    const auto& r = m_workImages.reducedTubes[tubeSet];
     for (int axis = 0; axis < 2; ++axis) {
-        const uint8_t* count = r[axis].data();
-        const uint8_t* direction = r[2 + axis].data();
+        const uint8_t* count = m_workImages.tubeCounts[tubeSet][axis].data();
+        const uint8_t* direction = m_quadImages[tubeSet][axis].data();
         int32_t* pixels = m_spreadPixels.data() + m_spreadCount;
         const int n = FindBytesNotEqual(direction, kSearchPixels, kNoTube, pixels);
         m_spreadCount += n;
@@ -503,7 +516,7 @@ void CLimbPathFinder::BuildDiagonals(int armMap, int tubeSet, int weight)
 {
     const uint8_t* reduced = m_workImages.reduced[armMap].data();
     for (int j = 0; j < 2; ++j) {
-        AddTubeBonus(reduced, m_workImages.reducedTubes[tubeSet][4 + j].data(), weight, true, m_workImages.diagonal[armMap][j].data(),
+        AddTubeBonus(reduced, m_quadImages[tubeSet][2 + j].data(), weight, true, m_workImages.diagonal[armMap][j].data(),
                      kSearchPixels);
     }
 }
@@ -860,7 +873,7 @@ void CLimbPathFinder::FindHand(int elbowCount, Shoulder_Elbow** elbows, int& han
     const int w = m_widthHand;
     const int pixels = 5 * w + 5;
     const int n = std::min(m_numBins, kBins);
-    const ImagePtr& heatImage = Inputs().m_palmMap;
+    const ImagePtr& heatImage = m_fullImages[0];
     const uint8_t* heat = m_longSleeve && heatImage ? heatImage->m_data : nullptr;
     for (int e = 0; e < elbowCount; ++e) {
         const Shoulder_Elbow& elbow = *elbows[e];

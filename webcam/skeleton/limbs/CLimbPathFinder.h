@@ -180,14 +180,19 @@ private:
     std::vector<uint8_t> m_binImages[3][kOrientations];
     const uint8_t* m_dirMaps[3][kOrientations] = {};
     // The other 160 x 120 work images: the decimated arm maps, per tube set (0 sleeve, 1 skin) the
-    // decimated tube maps (X count, Y count, X direction, Y direction, F, B), the two diagonal
-    // images of each arm map and the tube images per orientation.
+    // tube counts of the decimated X and Y tube maps, the two diagonal images of each arm map and
+    // the tube images per orientation.
     struct WorkImages {
         std::vector<uint8_t> reduced[3];
-        std::vector<uint8_t> reducedTubes[2][6];
+        std::vector<uint8_t> tubeCounts[2][2];
         std::vector<uint8_t> diagonal[3][2];
         std::vector<uint8_t> tubesDirMaps[kOrientations];
     } m_workImages;
+    // Per tube set (0 sleeve, 1 skin), the decimated tube images by direction: X, Y, F, B.
+    std::vector<uint8_t> m_quadImages[2][4];
+    // 320 x 240: [0] the edges heat map the hand search reads, the input's (shared each frame,
+    // not copied); [1] is not read by the search.
+    ImagePtr m_fullImages[2];
     // Pixels the last spread wrote into the tube orientation images.
     std::vector<int32_t> m_spreadPixels;
     int32_t m_spreadCount = 0;

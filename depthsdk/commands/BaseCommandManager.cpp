@@ -1,6 +1,7 @@
 #include "BaseCommandManager.h"
 
-#include "mv/CommandHandle.h"
+#include "CatalogueDispatch.h"
+#include "mv/ICommandHandle.h"
 #include "mv/TypeTraits.h"
 
 namespace MV {
@@ -13,10 +14,14 @@ using TypeSignature = Return<FunctionTypeInfo>(const String&);
 using AttributesSignature = Return<Attributes>(const String&);
 using MetaInfoSignature = Return<RawData>(const String&, const TypeInfo&);
 
-// The handle made for a query, as its typed class; null when the manager made none.
+// The handle made for a query, as the typed interface of its signature; null when the manager
+// made none or made one of another signature.
 template <typename Sig>
-CommandHandle<Sig>* typed(const std::unique_ptr<ICommand>& handle) {
-    return dynamic_cast<CommandHandle<Sig>*>(handle.get());
+ICommandHandle<Sig>* typed(const BaseCommandManager::OwnedHandle& handle) {
+    if (!handle || handle->getFunctionTypeInfo().typeID() != FunctionTraits<Sig>::info().typeID()) {
+        return nullptr;
+    }
+    return static_cast<ICommandHandle<Sig>*>(handle.get());
 }
 
 Return<void> missingHandle() {
@@ -24,6 +29,13 @@ Return<void> missingHandle() {
 }
 
 }  // namespace
+
+void BaseCommandManager::HandleDeleter::operator()(ICommand* handle) const {
+    // Every handle derives from the typed interface of the signature it carries, whose
+    // destructor is virtual.
+    detail::visitSignature<void>(handle->getFunctionTypeInfo().typeID(),
+                                 [handle]<typename Sig>() { delete static_cast<ICommandHandle<Sig>*>(handle); });
+}
 
 BaseCommandManager::BaseCommandManager() = default;
 

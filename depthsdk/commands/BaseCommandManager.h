@@ -25,20 +25,26 @@ public:
 
     // Makes the five query handles; called once, right after construction.
     virtual Return<void> initialize();
-    // A new handle of signature on this manager, owned by the caller; null for a signature
-    // without one.
+    // A new handle of signature on this manager, owned by the caller: an object of a class
+    // derived from ICommandHandle of that signature; null for a signature without one.
     virtual ICommand* createCommandHandle(const String& name, const FunctionTypeInfo& signature) = 0;
+
+    // Deletes a handle made by createCommandHandle as the ICommandHandle of its signature.
+    struct HandleDeleter {
+        void operator()(ICommand* handle) const;
+    };
+    using OwnedHandle = std::unique_ptr<ICommand, HandleDeleter>;
 
 protected:
     // Held around every call through a handle shared by the manager's callers.
     std::mutex queryLock;
 
 private:
-    std::unique_ptr<ICommand> getCountHandle;
-    std::unique_ptr<ICommand> getNameHandle;
-    std::unique_ptr<ICommand> getTypeHandle;
-    std::unique_ptr<ICommand> getAttributesHandle;
-    std::unique_ptr<ICommand> getMetaInfoHandle;
+    OwnedHandle getCountHandle;
+    OwnedHandle getNameHandle;
+    OwnedHandle getTypeHandle;
+    OwnedHandle getAttributesHandle;
+    OwnedHandle getMetaInfoHandle;
 };
 
 }  // namespace MV

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -180,6 +181,46 @@ TEST(CommandHandles, EverySignatureSendsWaitsAndPollsWithItsOwnArgumentTypes) {
     });
     EXPECT_EQ(count, 84);
     EXPECT_EQ(wrongArguments.load(), 0);
+}
+
+// Slot of a virtual operation in the table of operations: under the Itanium C++ ABI a pointer to a
+// virtual member function holds 1 + the slot's byte offset (a destructor takes two slots).
+template <typename Member>
+std::ptrdiff_t slotOf(Member member) {
+    struct Representation {
+        std::ptrdiff_t pointer;
+        std::ptrdiff_t adjustment;
+    };
+    static_assert(sizeof(Member) == sizeof(Representation));
+    Representation r{};
+    std::memcpy(&r, &member, sizeof r);
+    EXPECT_EQ(r.pointer % 2, 1) << "not a virtual member";
+    return (r.pointer - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
+}
+
+// A caller built against the interface's table finds the operations where it expects them:
+// name first, the destructor after the typed exchanges and just before swap.
+TEST(CommandHandles, OperationsSitInTheInterfaceOrder) {
+#if !(defined(__x86_64__) || defined(__i386__))
+    GTEST_SKIP() << "slot offsets read as the x86 Itanium ABI stores them";
+#endif
+    using Full = ICommandHandle<Return<bool>(const String&)>;
+    EXPECT_EQ(slotOf(&Full::name), 0);
+    EXPECT_EQ(slotOf(&Full::getAttributes), 1);
+    EXPECT_EQ(slotOf(&Full::isRegistered), 2);
+    EXPECT_EQ(slotOf(&Full::getMetaInfo), 3);
+    EXPECT_EQ(slotOf(&Full::call), 4);
+    EXPECT_EQ(slotOf(&Full::waitForReturnValue), 5);
+    EXPECT_EQ(slotOf(&Full::isReturnValueReady), 6);
+    EXPECT_EQ(slotOf(&Full::tryGetReturnValue), 7);
+    EXPECT_EQ(slotOf(&Full::swap), 10);   // the destructor's two slots come before it
+
+    using Void = ICommandHandle<void(const String&)>;
+    EXPECT_EQ(slotOf(&Void::name), 0);
+    EXPECT_EQ(slotOf(&Void::getMetaInfo), 3);
+    EXPECT_EQ(slotOf(&Void::call), 4);
+    EXPECT_EQ(slotOf(&Void::swap), 7);
+    EXPECT_FALSE(std::is_polymorphic_v<ICommand>);
 }
 
 TEST(CommandHandles, UnboundHandleAnswersNotRegisteredAndKeepsItsTicket) {

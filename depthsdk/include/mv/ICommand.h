@@ -15,15 +15,18 @@
 
 namespace MV {
 
+//
+// The root declares no virtual operation: a handle's table of operations begins with name()
+// and holds the destructor after the typed exchanges (see ICommandHandle). An owner of an
+// ICommand* deletes it as the ICommandHandle of its signature.
 class ULVO_API ICommand {
 public:
-    // Virtual so that owners of handles of any signature (command registrators hand them out
-    // as ICommand*) can delete them.
-    virtual ~ICommand();
-
     uint64_t getTicket() const { return ticket; }
+    // The signature of the handle, which names its typed class.
+    const FunctionTypeInfo& getFunctionTypeInfo() const { return functionTypeInfo; }
 
 protected:
+    ~ICommand();
     ICommand(CommandManager* manager, const char* name, const FunctionTypeInfo& signature);
     // A copy never takes over the pending call of its source: ticket 0.
     ICommand(const ICommand& other);

@@ -53,6 +53,7 @@ template <typename R, typename... P>
 class CommandBase<R(P...)> : public ICommand {
 protected:
     using ICommand::ICommand;
+    ~CommandBase() = default;
 };
 
 // Declares the four operations both shapes share, in their fixed order.
@@ -76,6 +77,7 @@ public:
 
 protected:
     using CommandBase<R(P...)>::CommandBase;
+    ~Command() = default;   // virtual from ICommandHandle on, after the typed operations
 };
 
 template <typename Sig>
@@ -97,7 +99,7 @@ public:
         return this->managerProxy.isReturnValueReady(this->ticket);
     }
     virtual Result tryGetReturnValue() = 0;
-    ~ICommandHandle() override = default;
+    virtual ~ICommandHandle() = default;
     virtual void swap(ICommandHandle& other) { this->swapState(other); }
 
 protected:
@@ -113,7 +115,7 @@ public:
 
     // Sends with the value marked as unwanted and returns the send's status.
     virtual Return<void> call(detail::CallArgument<P>... arguments) = 0;
-    ~ICommandHandle() override = default;
+    virtual ~ICommandHandle() = default;
     virtual void swap(ICommandHandle& other) { this->swapState(other); }
 
 protected:

@@ -68,8 +68,8 @@ inline ::testing::AssertionResult StartApplication(CApplication*& app, const std
     if (app->Initialize() != kOk) return ::testing::AssertionFailure() << "Initialize failed";
     if (app->GetWindow()->LoadConfigFile("Config_Sample.ini") != kOk)
         return ::testing::AssertionFailure() << "no configuration file";
-    app->GetStartupPolicy()->MountArchives(*app);
-    app->GetStartupPolicy()->VerifyArchives(*app);
+    app->GetStartupPolicy()->MountDataArchives(*app);
+    app->GetStartupPolicy()->VerifyDataArchives(*app);
     if (app->IsExitRequested()) return ::testing::AssertionFailure() << "the start-up stopped: " << (messages.empty() ? std::string() : messages.back());
     if (app->OneTimeSceneInit() != kOk) return ::testing::AssertionFailure() << "OneTimeSceneInit failed";
     if (app->InitDeviceObjects() != kOk) return ::testing::AssertionFailure() << "InitDeviceObjects failed";

@@ -357,13 +357,15 @@ TEST_F(PoseFile, FileAndElementFailures) {
     }
 }
 
-TEST_F(PoseFile, FourDigitCapacityReadsThreeAndASecondPathReplacesTheFirst) {
-    // "1001" is capacity 100 and the first record number 1.
+TEST_F(PoseFile, FourDigitCapacityReadsThreeAndASecondPathIsAppendedToTheFirst) {
+    // "1001" is capacity 100 and the first record number 1; the second element's ".second" is
+    // looked up as the first path followed by it.
     const std::string second = path + ".second";
     ASSERT_TRUE(fixtures::WriteFile(path, "1\n" + Record(0, 0, true, 180)));
     ASSERT_TRUE(fixtures::WriteFile(second, "1001 10\n" + Record(0, 0, true, 180).substr(5)));
-    Ver0 v("<Vyr3DGesturesProfile><Pose_skeletons_file>" + path + "</Pose_skeletons_file><Pose_skeletons_file>" +
-           second + "</Pose_skeletons_file>" + PoseV0(4, 1, "Right") + "</Vyr3DGesturesProfile>");
+    Ver0 v("<Vyr3DGesturesProfile><Pose_skeletons_file>" + path +
+           "</Pose_skeletons_file><Pose_skeletons_file>.second</Pose_skeletons_file>" + PoseV0(4, 1, "Right") +
+           "</Vyr3DGesturesProfile>");
     std::remove(second.c_str());
     ASSERT_EQ(v.init, 0);
     Skeleton s = fixtures::Standing();

@@ -139,7 +139,7 @@ protected:
     ImagePtr m_motionDiff;
     ImagePtr m_motionMask;
     ImagePtr m_motionHold;   // per mask pixel: frames it stays in the initial search's mask
-    uint32_t m_motionHoldFrame = static_cast<uint32_t>(-1);   // frame id the hold was last counted down on
+    uint32_t m_motionHoldFrame = static_cast<uint32_t>(-1);   // frame id the hold was last aged to
     std::vector<int32_t> m_integralBuffer;
     std::vector<int32_t> m_boxSumBuffer;
     bool m_alternateSearch = true;

@@ -158,18 +158,22 @@ bool CHeadTracking::DetectFaceInMotion(const CRect& region, DetectMultiScalePara
 
 // The initial search visits one window a frame; motion is kept in the mask for a few frames so
 // that a person who stops moving while the windows elsewhere are searched is still found. A
-// second search on the same frame (a head candidate's) sees the same kept motion.
+// second search on the same frame (a head candidate's) sees the same kept motion. The hold counts
+// frames, not searches: frames without an initial search (tracking, other states, dropped frames)
+// age it too, and frame ids that go back start a new run without kept motion.
 void CHeadTracking::HoldMotion(uint8_t* mask)
 {
     uint8_t* hold = m_motionHold->m_data;
     const int n = m_motionHold->m_size;
+    const auto frames = static_cast<uint8_t>(std::clamp(MotionHoldFrames(), 1, 255));
     if (m_motionHoldFrame != m_currentFrameId) {
+        const bool newRun = m_motionHoldFrame == static_cast<uint32_t>(-1) || m_currentFrameId < m_motionHoldFrame;
+        const uint32_t elapsed = newRun ? frames : m_currentFrameId - m_motionHoldFrame;
         m_motionHoldFrame = m_currentFrameId;
         for (int i = 0; i < n; ++i) {
-            hold[i] = hold[i] > 0 ? static_cast<uint8_t>(hold[i] - 1) : 0;
+            hold[i] = hold[i] > elapsed ? static_cast<uint8_t>(hold[i] - elapsed) : 0;
         }
     }
-    const auto frames = static_cast<uint8_t>(std::clamp(MotionHoldFrames(), 1, 255));
     for (int i = 0; i < n; ++i) {
         if (mask[i] != 0) {
             hold[i] = frames;

@@ -23,7 +23,7 @@ using namespace limbpath;
 
 namespace {
 
-constexpr int kDirTypes[CLimbPathFinder::kOrientations] = {0, 0, 0, 2, 2, 2, 2, 2, 1, 1,
+constexpr int kBinModes[CLimbPathFinder::kOrientations] = {0, 0, 0, 2, 2, 2, 2, 2, 1, 1,
                                                             1, 1, 1, 3, 3, 3, 3, 3, 0, 0};
 constexpr int kHandBinLimits[5] = {2, 7, 10, 1, 19};
 constexpr int kNoTube = 255;
@@ -139,27 +139,32 @@ CLimbPathFinder& CLimbPathFinder::operator=(const CLimbPathFinder& other)
     std::copy(std::begin(other.m_candidateCounts), std::end(other.m_candidateCounts), m_candidateCounts);
     for (int m = 0; m < 3; ++m) {
         for (int k = 0; k < kOrientations; ++k) {
-            m_ownDirMaps[m][k] = other.m_ownDirMaps[m][k];
+            m_binImages[m][k] = other.m_binImages[m][k];
         }
-        m_diagonal[m][0] = other.m_diagonal[m][0];
-        m_diagonal[m][1] = other.m_diagonal[m][1];
-        m_reduced[m] = other.m_reduced[m];
+        m_workImages.diagonal[m][0] = other.m_workImages.diagonal[m][0];
+        m_workImages.diagonal[m][1] = other.m_workImages.diagonal[m][1];
+        m_workImages.reduced[m] = other.m_workImages.reduced[m];
         for (int k = 0; k < kOrientations; ++k) {
-            const int kind = kDirTypes[k];
-            m_dirMaps[m][k] = kind < 2 ? m_ownDirMaps[m][k].data() : m_diagonal[m][kind - 2].data();
+            const int kind = kBinModes[k];
+            m_dirMaps[m][k] = kind < 2 ? m_binImages[m][k].data() : m_workImages.diagonal[m][kind - 2].data();
         }
     }
     for (int k = 0; k < kOrientations; ++k) {
-        m_tubesDirMaps[k] = other.m_tubesDirMaps[k];
+        m_workImages.tubesDirMaps[k] = other.m_workImages.tubesDirMaps[k];
     }
     m_spreadPixels = other.m_spreadPixels;
     m_spreadCount = other.m_spreadCount;
     for (int t = 0; t < 2; ++t) {
-        for (int i = 0; i < 6; ++i) {
-            m_reducedTubes[t][i] = other.m_reducedTubes[t][i];
+        for (int i = 0; i < 2; ++i) {
+            m_workImages.tubeCounts[t][i] = other.m_workImages.tubeCounts[t][i];
+        }
+        for (int i = 0; i < 4; ++i) {
+            m_quadImages[t][i] = other.m_quadImages[t][i];
         }
     }
-    std::copy(std::begin(other.m_dirTypes), std::end(other.m_dirTypes), m_dirTypes);
+    m_fullImages[0] = other.m_fullImages[0];
+    m_fullImages[1] = other.m_fullImages[1];
+    std::copy(std::begin(other.m_binModes), std::end(other.m_binModes), m_binModes);
     m_numBins = other.m_numBins;
     m_widthHand = other.m_widthHand;
     m_nmsSqDistance = other.m_nmsSqDistance;
@@ -218,25 +223,30 @@ EReturnCode CLimbPathFinder::Init()
         return RC_ERROR;
     }
     (void)Tables();
-    std::copy(std::begin(kDirTypes), std::end(kDirTypes), m_dirTypes);
+    std::copy(std::begin(kBinModes), std::end(kBinModes), m_binModes);
     for (int m = 0; m < 3; ++m) {
         for (int k = 0; k < kOrientations; ++k) {
-            m_ownDirMaps[m][k].assign(m_dirTypes[k] < 2 ? kSearchPixels : 0, 0);
+            m_binImages[m][k].assign(m_binModes[k] < 2 ? kSearchPixels : 0, 0);
         }
-        m_diagonal[m][0].assign(kSearchPixels, 0);
-        m_diagonal[m][1].assign(kSearchPixels, 0);
-        m_reduced[m].assign(kSearchPixels, 0);
+        m_workImages.diagonal[m][0].assign(kSearchPixels, 0);
+        m_workImages.diagonal[m][1].assign(kSearchPixels, 0);
+        m_workImages.reduced[m].assign(kSearchPixels, 0);
         for (int k = 0; k < kOrientations; ++k) {
-            const int kind = m_dirTypes[k];
-            m_dirMaps[m][k] = kind < 2 ? m_ownDirMaps[m][k].data() : m_diagonal[m][kind - 2].data();
+            const int kind = m_binModes[k];
+            m_dirMaps[m][k] = kind < 2 ? m_binImages[m][k].data() : m_workImages.diagonal[m][kind - 2].data();
         }
     }
-    for (auto& map : m_tubesDirMaps) {
+    for (auto& map : m_workImages.tubesDirMaps) {
         map.assign(kSearchPixels, 0);
     }
     m_spreadPixels.assign(2 * kSearchPixels, 0);
     m_spreadCount = 0;
-    for (auto& set : m_reducedTubes) {
+    for (auto& set : m_workImages.tubeCounts) {
+        for (auto& map : set) {
+            map.assign(kSearchPixels, 0);
+        }
+    }
+    for (auto& set : m_quadImages) {
         for (auto& map : set) {
             map.assign(kSearchPixels, 0);
         }
@@ -249,6 +259,8 @@ EReturnCode CLimbPathFinder::Init()
     InitHandArray(m_candidateCounts[kRightHands], m_handCandidates[1]);
     m_numBins = 7;
     m_widthHand = 6;
+    m_fullImages[0] = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
+    m_fullImages[1] = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
 
     static const struct {
         const wchar_t* key;
@@ -300,9 +312,9 @@ void CLimbPathFinder::GetLimbBinPixeslList(int bin, int lengthIndex, int listInd
 {
     const LimbPathTables& t = Tables();
     list = t.strips[listIndex].offsets;
-    offset = t.binStarts[bin].offsets[lengthIndex];
-    dx = t.binStarts[bin].dx[lengthIndex];
-    dy = t.binStarts[bin].dy[lengthIndex];
+    offset = t.lengthOffsets[bin][lengthIndex];
+    dx = t.lengthDx[bin][lengthIndex];
+    dy = t.lengthDy[bin][lengthIndex];
 }
 
 void CLimbPathFinder::UpdateCurrDistanceState(float headWidth)
@@ -328,6 +340,7 @@ EReturnCode CLimbPathFinder::DoProcess()
     CLimbPathFinderOutput& out = Outputs();
     out.m_palmCandidates[0] = in.m_palmCandidates[0];
     out.m_palmCandidates[1] = in.m_palmCandidates[1];
+    m_fullImages[0] = in.m_palmMap;
     // A frame without a head keeps the previous level.
     if (in.m_head) {
         UpdateCurrDistanceState(2.0f * in.m_head->m_halfWidth);
@@ -438,18 +451,19 @@ void CLimbPathFinder::DecimateTubesXYImage(const uint8_t* src, uint8_t* directio
 
 void CLimbPathFinder::DecimateInputImages()
 {
-    DecimateGrayscaleImage(InputMap(ARM), m_reduced[0].data());
-    DecimateGrayscaleImage(InputMap(SKIN_ARM), m_reduced[1].data());
+    DecimateGrayscaleImage(InputMap(ARM), m_workImages.reduced[0].data());
+    DecimateGrayscaleImage(InputMap(SKIN_ARM), m_workImages.reduced[1].data());
     if (m_longSleeve) {
-        DecimateGrayscaleImage(InputMap(OUTER_SHIRT_ARM), m_reduced[2].data());
+        DecimateGrayscaleImage(InputMap(OUTER_SHIRT_ARM), m_workImages.reduced[2].data());
     }
     for (int t = 0; t < 2; ++t) {
         const int base = t == 0 ? SLEEVE_TUBES : SKIN_TUBES;
-        auto& r = m_reducedTubes[t];
-        DecimateTubesXYImage(InputMap(base + 0), r[2].data(), r[0].data());
-        DecimateTubesXYImage(InputMap(base + 1), r[3].data(), r[1].data());
-        DecimateGrayscaleImage(InputMap(base + 2), r[4].data());
-        DecimateGrayscaleImage(InputMap(base + 3), r[5].data());
+        auto& r = m_quadImages[t];
+        auto& n = m_workImages.tubeCounts[t];
+        DecimateTubesXYImage(InputMap(base + 0), r[0].data(), n[0].data());
+        DecimateTubesXYImage(InputMap(base + 1), r[1].data(), n[1].data());
+        DecimateGrayscaleImage(InputMap(base + 2), r[2].data());
+        DecimateGrayscaleImage(InputMap(base + 3), r[3].data());
     }
 }
 
@@ -459,16 +473,15 @@ void CLimbPathFinder::SpreadTubes(int tubeSet)
     for (int j = 0; j < m_spreadCount; ++j) {
         const int i = m_spreadPixels[j];
         for (int k = 0; k < kOrientations; ++k) {
-            if (m_dirTypes[k] < 2) {
-                m_tubesDirMaps[k][i] = 0;
+            if (m_binModes[k] < 2) {
+                m_workImages.tubesDirMaps[k][i] = 0;
             }
         }
     }
     m_spreadCount = 0;
-    const auto& r = m_reducedTubes[tubeSet];
     for (int axis = 0; axis < 2; ++axis) {
-        const uint8_t* count = r[axis].data();
-        const uint8_t* direction = r[2 + axis].data();
+        const uint8_t* count = m_workImages.tubeCounts[tubeSet][axis].data();
+        const uint8_t* direction = m_quadImages[tubeSet][axis].data();
         int32_t* pixels = m_spreadPixels.data() + m_spreadCount;
         const int n = FindBytesNotEqual(direction, kSearchPixels, kNoTube, pixels);
         m_spreadCount += n;
@@ -478,8 +491,8 @@ void CLimbPathFinder::SpreadTubes(int tubeSet)
             const uint8_t v = static_cast<uint8_t>((count[i] * 255) >> 2);
             for (int s = 0; s < 5; ++s) {
                 const int k = (c + 18 + s) % kOrientations;
-                if (m_dirTypes[k] < 2) {
-                    m_tubesDirMaps[k][i] = v;
+                if (m_binModes[k] < 2) {
+                    m_workImages.tubesDirMaps[k][i] = v;
                 }
             }
         }
@@ -489,10 +502,10 @@ void CLimbPathFinder::SpreadTubes(int tubeSet)
 void CLimbPathFinder::BuildArmEvidence(int armMap, int weight)
 {
     TimeMeasTic("LPF:XYAddWeight", static_cast<int>(m_currentFrameId));
-    const uint8_t* reduced = m_reduced[armMap].data();
+    const uint8_t* reduced = m_workImages.reduced[armMap].data();
     for (int k = 0; k < kOrientations; ++k) {
-        if (m_dirTypes[k] < 2) {
-            AddTubeBonus(reduced, m_tubesDirMaps[k].data(), weight, false, m_ownDirMaps[armMap][k].data(),
+        if (m_binModes[k] < 2) {
+            AddTubeBonus(reduced, m_workImages.tubesDirMaps[k].data(), weight, false, m_binImages[armMap][k].data(),
                          kSearchPixels);
         }
     }
@@ -501,9 +514,9 @@ void CLimbPathFinder::BuildArmEvidence(int armMap, int weight)
 
 void CLimbPathFinder::BuildDiagonals(int armMap, int tubeSet, int weight)
 {
-    const uint8_t* reduced = m_reduced[armMap].data();
+    const uint8_t* reduced = m_workImages.reduced[armMap].data();
     for (int j = 0; j < 2; ++j) {
-        AddTubeBonus(reduced, m_reducedTubes[tubeSet][4 + j].data(), weight, true, m_diagonal[armMap][j].data(),
+        AddTubeBonus(reduced, m_quadImages[tubeSet][2 + j].data(), weight, true, m_workImages.diagonal[armMap][j].data(),
                      kSearchPixels);
     }
 }
@@ -534,20 +547,21 @@ void CLimbPathFinder::IntegrateImagesBeforeRotation()
 void CLimbPathFinder::GetLenScoresBasic(const uint8_t* image, int sums[7], int d, int x, int y, int p, int count,
                                         int listIndex) const
 {
-    const LimbPathTables& t = Tables();
-    const Strip& strip = t.strips[listIndex];
+    const Strip& strip = m_limbBinPixelLists[listIndex];
     const int32_t* list = strip.offsets;
-    const StripWindows& windows = t.windows[listIndex];
+    const StripWindows& windows = Tables().windows[listIndex];
     // The windows hold whole strips only.
     const bool whole = count == strip.count;
-    const BinStarts& bs = t.binStarts[d];
+    const int32_t* startDx = m_limbBinLengthDx[d];
+    const int32_t* startDy = m_limbBinLengthDy[d];
+    const int32_t* startOffsets = m_limbBinLengthOffsets[d];
     for (int i = 0; i < 7; ++i) {
         sums[i] = -1;
     }
     for (int i = 0; i < m_numBins && i < kBins; ++i) {
-        const int bx = x + bs.dx[i];
-        const int by = y + bs.dy[i];
-        const int base = p + bs.offsets[i];
+        const int bx = x + startDx[i];
+        const int by = y + startDy[i];
+        const int base = p + startOffsets[i];
         if (bx < 0 || bx >= kSearchWidth || by < 0 || by >= kSearchHeight) {
             break;
         }
@@ -726,7 +740,6 @@ void CLimbPathFinder::FindElbow(int& count, Shoulder_Elbow** elbows, int skipFir
     const int w = m_widthHand;
     const int pixels = 5 * w + 5;
     const int n = std::min(m_numBins, kBins);
-    const LimbPathTables& t = Tables();
     for (int d = 0; d < kDirections; ++d) {
         if (d >= skipFirst && d <= skipLast) {
             continue;
@@ -750,13 +763,13 @@ void CLimbPathFinder::FindElbow(int& count, Shoulder_Elbow** elbows, int skipFir
                     if (s == 0 || (count == capacity && s <= elbows[count - 1]->m_score)) {
                         continue;
                     }
-                    const int ex = x + static_cast<int>(t.sin[d] * static_cast<float>(5 * i + 3));
-                    const int ey = y + static_cast<int>(t.cos[d] * static_cast<float>(5 * i + 3));
+                    const int ex = x + static_cast<int>(m_binSin[d] * static_cast<float>(5 * i + 3));
+                    const int ey = y + static_cast<int>(m_binCos[d] * static_cast<float>(5 * i + 3));
                     if (ex < 0 || ex >= kSearchWidth || ey < 0 || ey >= kSearchHeight) {
                         continue;
                     }
                     Shoulder_Elbow candidate;
-                    candidate.Set(CPoint(x, y), CPoint(ex, ey), d, 5 * i + 5, t.angle[d], s);
+                    candidate.Set(CPoint(x, y), CPoint(ex, ey), d, 5 * i + 5, m_binAngle[d], s);
                     InsertElbow(elbows, count, capacity, candidate);
                 }
             }
@@ -860,8 +873,7 @@ void CLimbPathFinder::FindHand(int elbowCount, Shoulder_Elbow** elbows, int& han
     const int w = m_widthHand;
     const int pixels = 5 * w + 5;
     const int n = std::min(m_numBins, kBins);
-    const LimbPathTables& t = Tables();
-    const ImagePtr& heatImage = Inputs().m_palmMap;
+    const ImagePtr& heatImage = m_fullImages[0];
     const uint8_t* heat = m_longSleeve && heatImage ? heatImage->m_data : nullptr;
     for (int e = 0; e < elbowCount; ++e) {
         const Shoulder_Elbow& elbow = *elbows[e];
@@ -890,8 +902,8 @@ void CLimbPathFinder::FindHand(int elbowCount, Shoulder_Elbow** elbows, int& han
                 if (v == 0) {
                     continue;
                 }
-                const int hx = ex + static_cast<int>(t.sin[h] * static_cast<float>(5 * i + 3));
-                const int hy = ey + static_cast<int>(t.cos[h] * static_cast<float>(5 * i + 3));
+                const int hx = ex + static_cast<int>(m_binSin[h] * static_cast<float>(5 * i + 3));
+                const int hy = ey + static_cast<int>(m_binCos[h] * static_cast<float>(5 * i + 3));
                 if (hx < 0 || hx >= kSearchWidth || hy < 0 || hy >= kSearchHeight) {
                     continue;
                 }
@@ -913,7 +925,7 @@ void CLimbPathFinder::FindHand(int elbowCount, Shoulder_Elbow** elbows, int& han
                 Combined_Hand candidate;
                 candidate.m_elbowPart = elbow;
                 const float ratio = static_cast<float>(S[i]) / static_cast<float>(elbow.m_score);
-                candidate.m_handPart.Set(CPoint(ex, ey), CPoint(hx, hy), h, 5 * i + 5, t.angle[h],
+                candidate.m_handPart.Set(CPoint(ex, ey), CPoint(hx, hy), h, 5 * i + 5, m_binAngle[h],
                                          static_cast<int>(static_cast<double>(ratio) * 1000000.0));
                 candidate.m_totalScore = total;
                 candidate.m_elbowIndex = e;

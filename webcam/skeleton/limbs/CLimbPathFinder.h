@@ -98,8 +98,8 @@ public:
     static void DecimateTubesXYImage(const uint8_t* src, uint8_t* direction, uint8_t* count);
     // Orientation image k of an arm map (0 arm, 1 skin, 2 outer shirt).
     const uint8_t* DirMap(int armMap, int k) const { return m_dirMaps[armMap][k]; }
-    const uint8_t* TubesDirMap(int k) const { return m_tubesDirMaps[k].data(); }
-    const uint8_t* ReducedMap(int armMap) const { return m_reduced[armMap].data(); }
+    const uint8_t* TubesDirMap(int k) const { return m_workImages.tubesDirMaps[k].data(); }
+    const uint8_t* ReducedMap(int armMap) const { return m_workImages.reduced[armMap].data(); }
 
     // Scores of one path; see the bin sums, the plain and the partitioned scoring.
     void GetLenScoresBasic(const uint8_t* image, int sums[7], int d, int x, int y, int p, int count,
@@ -153,6 +153,18 @@ private:
     void AllocateCandidates();
     const uint8_t* InputMap(int slot) const;
 
+    // The constant tables of the search, shared by every finder (LimbPathTables): the angle of
+    // each direction bin with its sine and cosine, the stencil lists (4 * bin + width - 4) and
+    // the length samples (bin starts) of each bin.
+    const float (&m_binAngle)[limbpath::kDirections] = limbpath::Tables().angle;
+    const float (&m_binSin)[limbpath::kDirections] = limbpath::Tables().sin;
+    const float (&m_binCos)[limbpath::kDirections] = limbpath::Tables().cos;
+    const limbpath::Strip (&m_limbBinPixelLists)[limbpath::kDirections * limbpath::kStripWidths] =
+        limbpath::Tables().strips;
+    const int32_t (&m_limbBinLengthOffsets)[limbpath::kDirections][limbpath::kBins] = limbpath::Tables().lengthOffsets;
+    const int32_t (&m_limbBinLengthDx)[limbpath::kDirections][limbpath::kBins] = limbpath::Tables().lengthDx;
+    const int32_t (&m_limbBinLengthDy)[limbpath::kDirections][limbpath::kBins] = limbpath::Tables().lengthDy;
+
     // Per side (0 left, 1 right).
     Shoulder_Elbow* m_elbowCandidates[2][kMaxElbows] = {};
     Combined_Hand* m_handCandidates[2][kMaxHands] = {};
@@ -163,19 +175,29 @@ private:
     static constexpr int kRightHands = 3;
     int32_t m_candidateCounts[4] = {};
 
-    // Per arm map: 20 orientation pointers; kinds 0 and 1 into own images, kinds 2 and 3 into the
-    // map's diagonal images.
-    std::vector<uint8_t> m_ownDirMaps[3][kOrientations];
-    std::vector<uint8_t> m_diagonal[3][2];
+    // Per arm map, the 20 bin images: modes 0 and 1 hold their own image, modes 2 and 3 stay
+    // empty and are read from the map's diagonal work images (F, B) through m_dirMaps.
+    std::vector<uint8_t> m_binImages[3][kOrientations];
     const uint8_t* m_dirMaps[3][kOrientations] = {};
-    std::vector<uint8_t> m_tubesDirMaps[kOrientations];
+    // The other 160 x 120 work images: the decimated arm maps, per tube set (0 sleeve, 1 skin) the
+    // tube counts of the decimated X and Y tube maps, the two diagonal images of each arm map and
+    // the tube images per orientation.
+    struct WorkImages {
+        std::vector<uint8_t> reduced[3];
+        std::vector<uint8_t> tubeCounts[2][2];
+        std::vector<uint8_t> diagonal[3][2];
+        std::vector<uint8_t> tubesDirMaps[kOrientations];
+    } m_workImages;
+    // Per tube set (0 sleeve, 1 skin), the decimated tube images by direction: X, Y, F, B.
+    std::vector<uint8_t> m_quadImages[2][4];
+    // 320 x 240: [0] the edges heat map the hand search reads, the input's (shared each frame,
+    // not copied); [1] is not read by the search.
+    ImagePtr m_fullImages[2];
     // Pixels the last spread wrote into the tube orientation images.
     std::vector<int32_t> m_spreadPixels;
     int32_t m_spreadCount = 0;
-    std::vector<uint8_t> m_reduced[3];
-    // Per tube set (0 sleeve, 1 skin): X count, Y count, X direction, Y direction, F, B.
-    std::vector<uint8_t> m_reducedTubes[2][6];
-    int32_t m_dirTypes[kOrientations] = {};
+    // Per orientation: 0 and 1 own bin image, 2 the diagonal image F, 3 the diagonal image B.
+    int32_t m_binModes[kOrientations] = {};
 
     int32_t m_numBins = 0;
     int32_t m_widthHand = 0;

@@ -106,10 +106,9 @@ std::unique_ptr<LimbPathTables> Build()
         }
         const double theta = (359.0 - 9.0 * d) * std::numbers::pi / 180.0;
         for (int j = 0; j < kBins; ++j) {
-            BinStarts& bs = t->binStarts[d];
-            bs.dx[j] = RoundAway(5.0 * j * std::sin(theta));
-            bs.dy[j] = RoundAway(5.0 * j * std::cos(theta));
-            bs.offsets[j] = kSearchWidth * bs.dy[j] + bs.dx[j];
+            t->lengthDx[d][j] = RoundAway(5.0 * j * std::sin(theta));
+            t->lengthDy[d][j] = RoundAway(5.0 * j * std::cos(theta));
+            t->lengthOffsets[d][j] = kSearchWidth * t->lengthDy[d][j] + t->lengthDx[d][j];
         }
         for (int b = 2; b <= 5; ++b) {
             for (int c = 1; c <= 7; ++c) {

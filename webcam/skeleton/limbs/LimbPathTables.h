@@ -36,12 +36,6 @@ struct StripWindows {
     int32_t reach;   // one past the last byte read: the last start + 8
 };
 
-struct BinStarts {
-    int32_t offsets[kBins];
-    int32_t dx[kBins];
-    int32_t dy[kBins];
-};
-
 // Row stride 320.
 struct GridRecord {
     int32_t rowOffset[kGridRows], rowDx[kGridRows], rowDy[kGridRows];
@@ -55,7 +49,10 @@ struct LimbPathTables {
     float cos[kDirections];
     Strip strips[kDirections * kStripWidths];   // index 4d + width - 4
     StripWindows windows[kDirections * kStripWidths];
-    BinStarts binStarts[kDirections];
+    // The bin starts along each direction (the length samples): offsets, dx and dy.
+    int32_t lengthOffsets[kDirections][kBins];
+    int32_t lengthDx[kDirections][kBins];
+    int32_t lengthDy[kDirections][kBins];
     GridRecord grids[4][7][kDirections];        // strip width 2..5, bin count 1..7, direction
 
     const GridRecord& Grid(int b, int c, int h) const { return grids[b - 2][c - 1][h]; }

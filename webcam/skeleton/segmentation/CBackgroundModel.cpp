@@ -55,23 +55,66 @@ void CBackgroundModel::Reset()
     }
 }
 
-void CBackgroundModel::Update(const uint8_t* current, const uint8_t* fake, const uint8_t* labels, int headLabel,
-                              const uint8_t* motion, const uint8_t* mayLearn)
+void CBackgroundModel::HandleHistory(const uint8_t* current, const uint8_t* fake, const uint8_t* labels,
+                                     int headLabel, const uint8_t* motion, const uint8_t* mayLearn)
 {
     // Classification and the similar update in one pass; the different pixels are then listed
     // in ascending order and stepped one by one.
-    UpdateSimilarPixels(current, m_history[0]->m_data, m_learned->m_data, fake, labels, headLabel, m_threshold,
-                        m_bgCount.get(), m_classes.get(), kPixels);
-    int diffNum = 0;
-    for (int i = 0; i < kPixels; ++i) {
-        m_diff_indices[diffNum] = i;
-        diffNum += m_classes[i] == HISTORY_DIFFERENT ? 1 : 0;
-    }
-    StepDifferent(m_diff_indices.get(), diffNum, current, motion, mayLearn, m_threshold);
+    ClassifyAndUpdateSimilar(current, fake, labels, headLabel);
+    const int diffNum = ListDiffIndices(0, kPixels, m_diff_indices.get());
+    ProcessDiffRowPixles(m_diff_indices.get(), diffNum, current, motion, mayLearn, m_threshold);
 }
 
-void CBackgroundModel::StepDifferent(const int32_t* list, int num, const uint8_t* current, const uint8_t* motion,
-                                     const uint8_t* mayLearn, int threshold)
+void CBackgroundModel::FindDiffIndices(const uint8_t* current, const uint8_t* h0, const uint8_t* learned,
+                                       const uint8_t* fake, const uint8_t* labels, int headLabel, int threshold,
+                                       int first, int end, int32_t* diffList, int32_t* similarList, int& diffNum,
+                                       int& similarNum)
+{
+    diffNum = 0;
+    similarNum = 0;
+    for (int p = first; p < end; ++p) {
+        const bool learnt = learned[p] != 0;
+        const bool frozenHead = headLabel >= 1 && labels[p] == static_cast<uint8_t>(headLabel) && learnt;
+        if (fake[p] == 110 || fake[p] == 200 || frozenHead) {
+            continue;
+        }
+        if (learnt && std::abs(current[p] - h0[p]) < threshold) {
+            similarList[similarNum++] = p;
+        } else {
+            diffList[diffNum++] = p;
+        }
+    }
+}
+
+void CBackgroundModel::ProcessSimilarRowPixles(const int32_t* list, int num, const uint8_t* current, uint8_t* h0,
+                                               int16_t* bgCount)
+{
+    for (int k = 0; k < num; ++k) {
+        const int p = list[k];
+        h0[p] = Average31(h0[p], current[p]);
+        ++bgCount[p];
+    }
+}
+
+void CBackgroundModel::ClassifyAndUpdateSimilar(const uint8_t* current, const uint8_t* fake, const uint8_t* labels,
+                                                int headLabel)
+{
+    UpdateSimilarPixels(current, m_history[0]->m_data, m_learned->m_data, fake, labels, headLabel, m_threshold,
+                        m_bgCount.get(), m_classes.get(), kPixels);
+}
+
+int CBackgroundModel::ListDiffIndices(int first, int end, int32_t* list) const
+{
+    int num = 0;
+    for (int i = first; i < end; ++i) {
+        list[num] = i;
+        num += m_classes[i] == HISTORY_DIFFERENT ? 1 : 0;
+    }
+    return num;
+}
+
+void CBackgroundModel::ProcessDiffRowPixles(const int32_t* list, int num, const uint8_t* current,
+                                            const uint8_t* motion, const uint8_t* mayLearn, int threshold)
 {
     uint8_t* h[kHistoryDepth];
     for (int k = 0; k < kHistoryDepth; ++k) {
@@ -141,7 +184,7 @@ void CBackgroundModel::StepDifferent(const int32_t* list, int num, const uint8_t
     }
 }
 
-void CBackgroundModel::ClampCounts()
+void CBackgroundModel::UpdateCounters()
 {
     for (int16_t* counts : {m_bgCount.get(), m_recentCount.get(), m_candidateCount.get()}) {
         for (int i = 0; i < kPixels; ++i) {

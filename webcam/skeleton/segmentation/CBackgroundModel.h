@@ -25,16 +25,34 @@ public:
 
     // One frame's step. Pixels coded head or inner torso in the fake silhouette, and learnt pixels
     // of the frozen head label (headLabel >= 1), keep their model; a learnt pixel near h0 is
-    // averaged into it; every other pixel steps through the slots (StepDifferent).
-    void Update(const uint8_t* current, const uint8_t* fake, const uint8_t* labels, int headLabel,
-                const uint8_t* motion, const uint8_t* mayLearn);
+    // averaged into it; every other pixel steps through the slots (ProcessDiffRowPixles).
+    // The classification and the similar update run as one vector pass over the class map
+    // (ClassifyAndUpdateSimilar), which does the work of FindDiffIndices and
+    // ProcessSimilarRowPixles with their rules.
+    void HandleHistory(const uint8_t* current, const uint8_t* fake, const uint8_t* labels, int headLabel,
+                       const uint8_t* motion, const uint8_t* mayLearn);
+    // The classification of [first, end), ascending: skipped pixels go to neither list, a learnt
+    // pixel within threshold of h0 to the similar list, every other one to the different list.
+    static void FindDiffIndices(const uint8_t* current, const uint8_t* h0, const uint8_t* learned,
+                                const uint8_t* fake, const uint8_t* labels, int headLabel, int threshold, int first,
+                                int end, int32_t* diffList, int32_t* similarList, int& diffNum, int& similarNum);
+    // The listed similar pixels: h0 = (3 h0 + v + 2) >> 2 and the background count + 1.
+    static void ProcessSimilarRowPixles(const int32_t* list, int num, const uint8_t* current, uint8_t* h0,
+                                        int16_t* bgCount);
+    // The classification with the similar pixels' update fused in: every pixel's class (skipped,
+    // similar or different) into the class map, h0 averaged and the background count incremented
+    // where the pixel is similar.
+    void ClassifyAndUpdateSimilar(const uint8_t* current, const uint8_t* fake, const uint8_t* labels, int headLabel);
+    // The different pixels of [first, end) after ClassifyAndUpdateSimilar, ascending; returns their
+    // number.
+    int ListDiffIndices(int first, int end, int32_t* list) const;
     // The listed pixels, in list order: moving ones are skipped; a match in slot 4 counts as
     // recent, one in slots 1 to 3 is promoted to h0 where mayLearn allows it; no match feeds the
     // candidate, which enters slot 4 after ten frames.
-    void StepDifferent(const int32_t* list, int num, const uint8_t* current, const uint8_t* motion,
-                       const uint8_t* mayLearn, int threshold);
+    void ProcessDiffRowPixles(const int32_t* list, int num, const uint8_t* current, const uint8_t* motion,
+                              const uint8_t* mayLearn, int threshold);
     // Counts are held at 10000, so they never overflow on a long run.
-    void ClampCounts();
+    void UpdateCounters();
     // The pixel back to unlearnt: its three counts, h0 and the learned map.
     void Unlearn(int p);
 

@@ -180,8 +180,7 @@ EReturnCode CForegroundExtractor::ProcessFrame(const ImagePtr& Y_VGA, const Imag
     VYR_TRACE(s_logger, "Processing Frame");
     ++m_frames_num;
     if (m_frames_num % kCountClampPeriod == 0) {
-        m_Y_model.ClampCounts();
-        m_Cr_model.ClampCounts();
+        UpdateCounters();
     }
     if (calibrating) {
         m_calibration_frame = m_frames_num;
@@ -197,8 +196,8 @@ EReturnCode CForegroundExtractor::ProcessFrame(const ImagePtr& Y_VGA, const Imag
     const uint8_t* labels = m_silhouette.m_labels->m_data;
     const uint8_t* motion = m_motion.m_motion_now->m_data;
     const uint8_t* mayLearn = m_unlearner.m_hist_update_valid->m_data;
-    m_Y_model.Update(m_Y_QQVGA->m_data, fake, labels, m_silhouette.m_head_label, motion, mayLearn);
-    m_Cr_model.Update(m_Cr_QQVGA->m_data, fake, labels, m_silhouette.m_head_label, motion, mayLearn);
+    m_Y_model.HandleHistory(m_Y_QQVGA->m_data, fake, labels, m_silhouette.m_head_label, motion, mayLearn);
+    m_Cr_model.HandleHistory(m_Cr_QQVGA->m_data, fake, labels, m_silhouette.m_head_label, motion, mayLearn);
     m_unlearner.FillUnlearnedHoles(m_frames_num, m_calibration_frame, m_Y_QQVGA, m_Y_model, m_Cr_model, m_fake);
     Outputs().m_background_ready = IsBackgroundReady();
     const bool learnedOnly = m_frames_num < foreground::CUnlearner::kEnclosedFrame;
@@ -206,7 +205,7 @@ EReturnCode CForegroundExtractor::ProcessFrame(const ImagePtr& Y_VGA, const Imag
                             static_cast<int>(m_currentFrameId)) < 0) {
         return RC_DID_NOT_PASS;
     }
-    m_silhouette.CreateBackLightMap(m_Y_QQVGA, Outputs().m_backLightFgd_QVGA);
+    m_silhouette.CreateBackLightFgdMap(m_Y_QQVGA, Outputs().m_backLightFgd_QVGA);
     VYR_TRACE(s_logger, "Finished Processing Frame");
     return RC_OK;
 }
@@ -221,6 +220,12 @@ bool CForegroundExtractor::PreProcess(const ImagePtr& Y_VGA, const ImagePtr& Cr_
     }
     ReduceLumaAndCr(Y_VGA->m_data, Cr_QVGA->m_data, m_Y_QQVGA->m_data, m_Cr_QQVGA->m_data, kWidth, kHeight);
     return true;
+}
+
+void CForegroundExtractor::UpdateCounters()
+{
+    m_Y_model.UpdateCounters();
+    m_Cr_model.UpdateCounters();
 }
 
 bool CForegroundExtractor::IsBackgroundReady() const

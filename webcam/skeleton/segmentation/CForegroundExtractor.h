@@ -79,6 +79,8 @@ protected:
                              facePose_type* pose, bool calibrating, const std::shared_ptr<CSkeleton>& skeleton);
     bool PreProcess(const std::shared_ptr<CImage>& Y_VGA, const std::shared_ptr<CImage>& Cr_QVGA);
     bool IsBackgroundReady() const;
+    // Both channels' counts held at 10000.
+    void UpdateCounters();
     // A calibration has happened on an earlier frame.
     bool AfterCalibration() const { return m_calibration_frame > 0 && m_calibration_frame < m_frames_num; }
 

@@ -59,11 +59,11 @@ int CSilhouette::CreateForeground(const ImagePtr& y, const CBackgroundModel& yMo
     if (pose != nullptr && pose->valid) {
         MarkHeadLabels(*pose);
     }
-    RemoveSaturatedPixels(y);
+    RemoveSaturatedPixelsFromFgd(y);
     return 0;
 }
 
-void CSilhouette::RemoveSaturatedPixels(const ImagePtr& y)
+void CSilhouette::RemoveSaturatedPixelsFromFgd(const ImagePtr& y)
 {
     const uint8_t* luma = y->m_data;
     uint8_t* sil = m_silhouette_QQVGA->m_data;
@@ -72,7 +72,7 @@ void CSilhouette::RemoveSaturatedPixels(const ImagePtr& y)
     }
 }
 
-void CSilhouette::CreateBackLightMap(const ImagePtr& y, const ImagePtr& target)
+void CSilhouette::CreateBackLightFgdMap(const ImagePtr& y, const ImagePtr& target)
 {
     ThresholdAbove(y->m_data, kSaturatedLuma, m_work_A->m_data, kPixels);
     DilateSquare(m_work_A->m_data, m_work_B->m_data, m_row, kWidth, kHeight, 7);

@@ -29,7 +29,7 @@ public:
     int CreateForeground(const ImagePtr& y, const CBackgroundModel& yModel, const ImagePtr& cr, const CBackgroundModel& crModel,
                bool learnedOnly, const ImagePtr& motionFive, const facePose_type* pose, int frameId);
     // The silhouette within 3 pixels of over-exposed luma, doubled into the 320 x 240 target.
-    void CreateBackLightMap(const ImagePtr& y, const ImagePtr& target);
+    void CreateBackLightFgdMap(const ImagePtr& y, const ImagePtr& target);
 
     int CreateLabels(const ImagePtr& map, const ImagePtr& labels, int32_t* areas, int maxLabels, int width, int height)
     {
@@ -51,7 +51,8 @@ public:
 
 private:
     void CountLabelMotion(const ImagePtr& motionFive);
-    void RemoveSaturatedPixels(const ImagePtr& y);
+    // Over-exposed pixels are never foreground.
+    void RemoveSaturatedPixelsFromFgd(const ImagePtr& y);
 
     CComponentLabeller m_labeller;
     CArray2D<int32_t> m_int_map_QVGA;

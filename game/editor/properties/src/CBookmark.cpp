@@ -44,6 +44,8 @@ CBaseClass* CBookmarksCollection::CreateInstance() {
     return CreateRegisteredObject<CBookmarksCollection>();
 }
 
+// The list is saved with the collection: a package's bookmarks come back as loose objects, and
+// nothing else puts them into the collection that the bookmarks window shows.
 void CBookmarksCollection::RegisterProperties(CClassInfo* ci) {
     using C = CBookmarksCollection;
     ArrayOperations<C, CBookmark*> ops;

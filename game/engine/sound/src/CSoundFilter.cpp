@@ -26,13 +26,8 @@ Result CSoundFilter::Initialize() {
         ReadBack(0);
         ReadBack(1);
     }
-    // The sound and activity read from a package take effect now, so a filter saved
-    // active is attached like one activated by code.
-    m_instance.SetTarget(GetSound());
-    if (m_isActived) {
-        m_isActived = false;
-        SetIsActived(true);
-    }
+    // The stored Sound and IsActived are left as they are: nothing is attached until a setter
+    // is used after initialisation.
     return kOk;
 }
 

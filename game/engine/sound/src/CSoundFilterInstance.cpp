@@ -58,7 +58,7 @@ void CSoundFilterInstance::SetActive(bool active) {
     bool isActive = false;
     m_dsp->GetActive(&isActive);
     if (active) {
-        // The target's next channels carry the DSP too, so a restarted sound keeps it.
+        // Registered with the target so that its end clears the target.
         Follow(true);
         if (isActive) return;
         if (!m_target) m_system->AddDsp(m_dsp);

@@ -96,11 +96,6 @@ void CSoundInstance::ApplyToNewChannel() {
     m_channel->SetVolume(m_volume);
     m_channel->SetPan(m_pan);
     m_channel->SetFrequency(m_frequency);
-    ReattachFilters();
-}
-
-void CSoundInstance::ReattachFilters() {
-    for (CSoundFilterInstance* f : m_filters) f->AttachToChannel(m_channel);
 }
 
 void CSoundInstance::Play() {

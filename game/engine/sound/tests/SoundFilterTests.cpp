@@ -70,34 +70,50 @@ TEST_F(FilterTest, ActivationWithoutSoundAttachesToTheOutput) {
     EXPECT_FALSE(low->GetIsActived());
 }
 
-TEST_F(FilterTest, FilterOnAStoppedSoundAttachesWhenItPlaysAndStaysOnRestart) {
+// A DSP rides on the channel that plays when the filter is activated; a sound started later, or
+// started again, plays on a new channel without it.
+TEST_F(FilterTest, OnlyTheChannelPlayingAtActivationCarriesTheDsp) {
     CSound* s = NewSound(Tone("a.wav", 2.0));
     auto* low = NewFilter<CSoundLowPassFilter>();
     low->SetSound(s);   // activates; nothing plays yet
     EXPECT_TRUE(low->GetIsActived());
-    EXPECT_EQ(Count("Channel.addDSP") + Count("System.addDSP"), 0u);
     s->Play(true);
+    EXPECT_EQ(Count("Channel.addDSP") + Count("System.addDSP"), 0u);
+    low->SetIsActived(false);
+    low->SetIsActived(true);   // now the channel plays
     EXPECT_EQ(m_fake.CallsStartingWith("Channel.addDSP"), std::vector<std::string>{"Channel.addDSP C0 D2"});
     EXPECT_TRUE(Active(low));
-    s->Play(true);   // a fresh channel carries it too
-    EXPECT_EQ(Count("Channel.addDSP"), 2u);
-    EXPECT_TRUE(Active(low));
-    s->Stop();
-    low->SetIsActived(false);
-    s->Play(true);
-    EXPECT_EQ(Count("Channel.addDSP"), 2u);
-    EXPECT_FALSE(Active(low));
+    s->Play(true);   // a fresh channel
+    EXPECT_EQ(Count("Channel.addDSP"), 1u);
+    low->SetIsActived(true);   // no change: nothing
+    EXPECT_EQ(Count("Channel.addDSP"), 1u);
 }
 
-TEST_F(FilterTest, FilterLoadedActiveAttaches) {
+// A filter read with its sound and IsActived true attaches nothing when it initialises: the
+// holder takes no target. Setting IsActived to true again changes nothing for the pass filters;
+// switching it off and on attaches the DSP to the whole output, the holder still having no sound.
+TEST_F(FilterTest, FilterLoadedActiveStaysUnattached) {
     CSound* s = NewSound(Tone("a.wav", 2.0));
     s->Play(true);
     auto* low = NewFilter<CSoundLowPassFilter>(s, true);
-    EXPECT_EQ(m_fake.CallsStartingWith("Channel.addDSP"), std::vector<std::string>{"Channel.addDSP C0 D2"});
-    EXPECT_TRUE(Active(low));
     auto* high = NewFilter<CSoundHighPassFilter>(nullptr, true);
-    EXPECT_EQ(m_fake.CallsStartingWith("System.addDSP"), std::vector<std::string>{"System.addDSP D3"});
-    EXPECT_TRUE(Active(high));
+    auto* pitch = NewFilter<CSoundPitchShiftFilter>(s, true);
+    EXPECT_EQ(Count("Channel.addDSP") + Count("System.addDSP"), 0u);
+    EXPECT_FALSE(Active(low));
+    EXPECT_FALSE(Active(high));
+    EXPECT_FALSE(Active(pitch));
+    EXPECT_TRUE(low->GetIsActived());
+    EXPECT_EQ(low->GetSound(), s);
+    EXPECT_EQ(low->GetInstance().GetTarget(), nullptr);
+    low->SetIsActived(true);
+    high->SetIsActived(true);
+    EXPECT_EQ(Count("Channel.addDSP") + Count("System.addDSP"), 0u);
+    low->SetIsActived(false);
+    low->SetIsActived(true);
+    EXPECT_EQ(Count("Channel.addDSP"), 0u);
+    EXPECT_EQ(Count("System.addDSP"), 1u);
+    EXPECT_TRUE(Active(low));
+    EXPECT_FALSE(Active(high));
 }
 
 TEST_F(FilterTest, ParameterSettersDifferBetweenPassAndPitch) {

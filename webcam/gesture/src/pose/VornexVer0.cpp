@@ -37,8 +37,8 @@ VORNEX_RESULT VornexVer0::ReadTag(const xmlTag_type* tag) {
                                               "Z_RunningAveragePeriodFrames"};
     if (strcasecmp(tag->name, "Pose_skeletons_file") == 0) {
         VYR_DEBUG(s_logger, " m_pathToFiles=" << m_pathToFiles);
-        // Each element names the whole path; a second one replaces the first.
-        m_pathToFiles = text;
+        // The path grows by each element's text: a later element continues the path before it.
+        m_pathToFiles += text;
         return SkeletonsContainer::Instance().read(m_pathToFiles.c_str());
     }
     if (strcasecmp(tag->name, "Max_angle_compare_skls") == 0) {

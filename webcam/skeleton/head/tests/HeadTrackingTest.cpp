@@ -2,7 +2,9 @@
 // validation cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <random>
 #include <string>
@@ -23,6 +25,8 @@ public:
     using CHeadTracking::BacktrackingDistance;
     using CHeadTracking::CalcBestHeadSize;
     using CHeadTracking::CreateDistPenalty;
+    using CHeadTracking::HoldMotion;
+    using CHeadTracking::MotionHoldFrames;
     using CHeadTracking::InitTrace;
     using CHeadTracking::PeakToSidelobeRatio;
     using CHeadTracking::RunVJ;
@@ -33,6 +37,7 @@ public:
     using CHeadTracking::m_blockStepY;
     using CHeadTracking::m_boundsMaxDescDist;
     using CHeadTracking::m_boundsMaxTimeNoVJ;
+    using CHeadTracking::m_currentFrameId;
     using CHeadTracking::m_currentTarget;
     using CHeadTracking::m_currentTimestamp;
     using CHeadTracking::m_descriptorTracker;
@@ -430,3 +435,44 @@ TEST(HeadTrackingFlow, FirstFrameAndLostSchedule)
     EXPECT_GT(t.m_head.m_halfWidth, 0.0f);
     EXPECT_EQ(t.m_head.GetFrameId(), uint32_t(-1));
 }
+
+namespace {
+
+// Motion is kept for the initial search over the last MotionHoldFrames() frames, counted by frame
+// id whether or not a search ran on them: areas of an earlier run of searches (before the tracker
+// tracked for a while, or before the frame ids started again) do not come back. The per-frame
+// reset of the calibration keeps it.
+TEST(HeadTrackingFlow, KeptMotionAgesWithTheFramesAndSurvivesTheCalibrationReset)
+{
+    ScratchConfig config;
+    const size_t moved = 60 * 160 + 80;
+    struct Case {
+        const char* label;
+        uint32_t nextFrame;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"next frame", 101, true},
+        {"last frame of the hold", 115, true},
+        {"hold over", 116, false},
+        {"many frames without a search", 400, false},
+        {"frame ids started again", 3, false},
+    };
+    for (const Case& c : cases) {
+        TrackerProbe t;
+        ASSERT_EQ(t.Init(), RC_OK);
+        ASSERT_EQ(t.MotionHoldFrames(), 16);
+        std::vector<uint8_t> mask(160 * 120, 0);
+        mask[moved] = 255;
+        t.m_currentFrameId = 100;
+        t.HoldMotion(mask.data());
+        ASSERT_EQ(t.Reset(), RC_OK);
+        std::fill(mask.begin(), mask.end(), uint8_t(0));
+        t.m_currentFrameId = c.nextFrame;
+        t.HoldMotion(mask.data());
+        EXPECT_EQ(mask[moved], c.kept ? 255 : 0) << c.label;
+        EXPECT_EQ(std::count(mask.begin(), mask.end(), uint8_t(255)), c.kept ? 1 : 0) << c.label;
+    }
+}
+
+} // namespace

@@ -105,8 +105,8 @@ TEST(LimbPathTables, StripsFollowTheRule)
 TEST(LimbPathTables, BinStartsAndLengthSamples)
 {
     const auto starts = [](int d) {
-        const BinStarts& b = Tables().binStarts[d];
-        return std::vector<int>(b.offsets, b.offsets + kBins);
+        const int32_t* offsets = Tables().lengthOffsets[d];
+        return std::vector<int>(offsets, offsets + kBins);
     };
     EXPECT_EQ(starts(0), (std::vector<int>{0, 800, 1600, 2400, 3200, 4000, 4799}));
     EXPECT_EQ(starts(10), (std::vector<int>{0, -5, -10, -15, -20, -25, -190}));
@@ -137,7 +137,7 @@ TEST(LimbPathTables, BinsFiveToTenFollowTheAngleRule)
             EXPECT_EQ(offset, 160 * dy + dx);
             EXPECT_EQ(list, Tables().strips[4 * d + 3].offsets);
         }
-        EXPECT_LT(Tables().binStarts[d].dx[6], 0) << d;
+        EXPECT_LT(Tables().lengthDx[d][6], 0) << d;
     }
     // Bin 10 is straight left: width 4 holds dx -4..0 for dy -1..2.
     std::vector<int> left;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "Vyr3dLogger/LogCapture.h"
@@ -103,7 +105,7 @@ public:
     // The Y model's step over the listed pixels with this frame's motion and learning maps.
     void ProcessDiffRowPixles(const int32_t* list, int num, const uint8_t* current, int threshold)
     {
-        m_Y_model.StepDifferent(list, num, current, m_motion.m_motion_now->m_data, m_unlearner.m_hist_update_valid->m_data, threshold);
+        m_Y_model.ProcessDiffRowPixles(list, num, current, m_motion.m_motion_now->m_data, m_unlearner.m_hist_update_valid->m_data, threshold);
     }
     void RemoveShadows(const ImagePtr& source, const ImagePtr& target) { m_shadow_removal.RemoveShadows(source, target); }
 
@@ -299,6 +301,102 @@ TEST_F(ExtractorTest, DifferentPixelsStepThroughTheSlots)
         EXPECT_EQ(e.m_Y_candidate->m_data[p], c.candidate2);
         EXPECT_EQ(e.m_Y_learned->m_data[p] != 0, c.learnt);
     }
+}
+
+// The classification's rules one by one, and the listed similar update.
+TEST(BackgroundModelSteps, FindDiffIndicesSortsIntoTheTwoListsAndSimilarPixelsAverage)
+{
+    using foreground::CBackgroundModel;
+    struct Case {
+        const char* name;
+        uint8_t fake, label, learned, v, h0;
+        int expected;   // 0 neither list, 1 similar, 2 different
+    };
+    const int headLabel = 3;
+    const Case cases[] = {
+        {"inner torso", 110, 0, 255, 100, 100, 0},     {"head of the fake", 200, 0, 255, 100, 100, 0},
+        {"torso is classified", 100, 0, 255, 100, 100, 1}, {"frozen head label", 0, 3, 255, 100, 100, 0},
+        {"head label, unlearnt", 0, 3, 0, 100, 100, 2}, {"within threshold", 0, 0, 255, 103, 100, 1},
+        {"at threshold", 0, 0, 255, 104, 100, 2},      {"below, within", 0, 0, 255, 97, 100, 1},
+        {"unlearnt, equal", 0, 0, 0, 100, 100, 2},
+    };
+    const int n = static_cast<int>(std::size(cases));
+    std::vector<uint8_t> fake(n), labels(n), learned(n), v(n), h0(n);
+    for (int i = 0; i < n; ++i) {
+        fake[i] = cases[i].fake;
+        labels[i] = cases[i].label;
+        learned[i] = cases[i].learned;
+        v[i] = cases[i].v;
+        h0[i] = cases[i].h0;
+    }
+    std::vector<int32_t> diff(n, -1), similar(n, -1);
+    int diffNum = -1;
+    int similarNum = -1;
+    // Two ranges: each fills its lists from the start.
+    CBackgroundModel::FindDiffIndices(v.data(), h0.data(), learned.data(), fake.data(), labels.data(), headLabel, 4,
+                                      0, 4, diff.data(), similar.data(), diffNum, similarNum);
+    EXPECT_EQ(std::vector<int32_t>(diff.begin(), diff.begin() + diffNum), std::vector<int32_t>{});
+    EXPECT_EQ(std::vector<int32_t>(similar.begin(), similar.begin() + similarNum), std::vector<int32_t>{2});
+    CBackgroundModel::FindDiffIndices(v.data(), h0.data(), learned.data(), fake.data(), labels.data(), headLabel, 4,
+                                      4, n, diff.data(), similar.data(), diffNum, similarNum);
+    std::vector<int32_t> expectedDiff, expectedSimilar;
+    for (int i = 4; i < n; ++i) {
+        if (cases[i].expected == 1) {
+            expectedSimilar.push_back(i);
+        } else if (cases[i].expected == 2) {
+            expectedDiff.push_back(i);
+        }
+    }
+    EXPECT_EQ(std::vector<int32_t>(diff.begin(), diff.begin() + diffNum), expectedDiff);
+    EXPECT_EQ(std::vector<int32_t>(similar.begin(), similar.begin() + similarNum), expectedSimilar);
+
+    // h0 100 with v 103: (300 + 103 + 2) >> 2 = 101; v 97: (300 + 97 + 2) >> 2 = 99.
+    std::vector<int16_t> counts(n, 5);
+    CBackgroundModel::ProcessSimilarRowPixles(similar.data(), similarNum, v.data(), h0.data(), counts.data());
+    EXPECT_EQ(h0[5], 101);
+    EXPECT_EQ(h0[7], 99);
+    EXPECT_EQ(h0[6], 100);
+    EXPECT_EQ(counts[5], 6);
+    EXPECT_EQ(counts[7], 6);
+    EXPECT_EQ(counts[6], 5);
+}
+
+// The frame's fused pass does the work of the two listed steps.
+TEST(BackgroundModelSteps, TheFusedPassMatchesFindDiffIndicesAndProcessSimilarRowPixles)
+{
+    using foreground::CBackgroundModel;
+    CBackgroundModel model(4);
+    ASSERT_TRUE(model.Allocate());
+    model.Reset();
+    std::mt19937 random(7);
+    const uint8_t fakeCodes[] = {0, 0, 0, 255, 100, 110, 200};
+    std::vector<uint8_t> v(kExtractorN), fake(kExtractorN), labels(kExtractorN);
+    uint8_t* h0 = model.m_history[0]->m_data;
+    for (int p = 0; p < kExtractorN; ++p) {
+        h0[p] = static_cast<uint8_t>(20 + random() % 200);
+        v[p] = static_cast<uint8_t>(h0[p] + static_cast<int>(random() % 13) - 6);
+        fake[p] = fakeCodes[random() % std::size(fakeCodes)];
+        labels[p] = static_cast<uint8_t>(random() % 5);
+        model.m_learned->m_data[p] = random() % 4 == 0 ? 0 : 255;
+        model.m_bgCount[p] = static_cast<int16_t>(random() % 100);
+    }
+    std::vector<uint8_t> h0Listed(h0, h0 + kExtractorN);
+    std::vector<int16_t> countsListed(model.m_bgCount.get(), model.m_bgCount.get() + kExtractorN);
+    std::vector<int32_t> diff(kExtractorN), similar(kExtractorN), fusedDiff(kExtractorN);
+    int diffNum = 0;
+    int similarNum = 0;
+    CBackgroundModel::FindDiffIndices(v.data(), h0Listed.data(), model.m_learned->m_data, fake.data(), labels.data(),
+                                      3, 4, 0, kExtractorN, diff.data(), similar.data(), diffNum, similarNum);
+    CBackgroundModel::ProcessSimilarRowPixles(similar.data(), similarNum, v.data(), h0Listed.data(),
+                                              countsListed.data());
+    model.ClassifyAndUpdateSimilar(v.data(), fake.data(), labels.data(), 3);
+    const int fusedNum = model.ListDiffIndices(0, kExtractorN, fusedDiff.data());
+    EXPECT_GT(similarNum, 1000);
+    EXPECT_GT(diffNum, 1000);
+    ASSERT_EQ(fusedNum, diffNum);
+    EXPECT_TRUE(std::equal(diff.begin(), diff.begin() + diffNum, fusedDiff.begin()));
+    EXPECT_TRUE(std::equal(h0Listed.begin(), h0Listed.end(), h0));
+    EXPECT_TRUE(std::equal(countsListed.begin(), countsListed.end(), model.m_bgCount.get()));
 }
 
 TEST_F(ExtractorTest, MotionComparesWithFiveBackAndThePreviousFrame)

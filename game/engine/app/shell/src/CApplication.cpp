@@ -64,8 +64,8 @@ Result CApplication::Initialize() {
     CBaseClass* loaderContext = CreateAndInitializeSingleton(GetSubsystemSingletons().assetLoaderContext);
     if (IRendererServices* renderer = GetShellServices().renderer; renderer && loaderContext)
         renderer->SetAssetLoaderVerbosity(loaderContext, 2);
-    StartupPolicy->SetDataDirectory();
-    StartupPolicy->InstallDecoder(GetProcessPackageDecoder());
+    StartupPolicy->SetDefaultDataDirectory();
+    StartupPolicy->InstallPackageDecoder(GetProcessPackageDecoder());
     return kOk;
 }
 
@@ -103,7 +103,7 @@ Result CApplication::InitDeviceObjects() {
     const ShellServices& services = GetShellServices();
     const SubsystemSingletons& singletons = GetSubsystemSingletons();
     std::string message = kCannotCreateGame;
-    if (!StartupPolicy->CanCreateGame(message)) {
+    if (!StartupPolicy->IsGameStartupReady(message)) {
         if (Window) Window->SetError(message);
         return kGenericFailure;
     }

@@ -191,7 +191,7 @@ Result CApplicationWindow::LoadConfigFile(const std::string& fileName) {
         display->DefaultMode.RefreshRate = 60;
         display->RequirementKind = 1;
         display->MatchPolicy = 0;
-        if (Policy) Policy->SetRequiredDisplayModes(*display);
+        if (Policy) Policy->RegisterDisplayModes(*display);
         display->CheckRequiredMode();
         if (!display->IsModeAccepted) {
             SetError(display->Report);

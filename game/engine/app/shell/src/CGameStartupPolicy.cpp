@@ -38,21 +38,21 @@ std::string CGameStartupPolicy::GetConfigFileName(CApplicationSettings& settings
     return kConfigFileName;
 }
 
-void CGameStartupPolicy::SetDataDirectory() { CFilename::SetDataDirectory(kDataDirectory); }
+void CGameStartupPolicy::SetDefaultDataDirectory() { CFilename::SetDataDirectory(kDataDirectory); }
 
-void CGameStartupPolicy::InstallDecoder(CPackageDecoder* decoder) {
+void CGameStartupPolicy::InstallPackageDecoder(CPackageDecoder* decoder) {
     if (!decoder) return;
     decoder->SetStep(GetDataFormatKeys().policyStep);
     CFileSystem::SetDecoder(decoder);
 }
 
-void CGameStartupPolicy::MountArchives(CApplication&) {
+void CGameStartupPolicy::MountDataArchives(CApplication&) {
     const std::string& data = CFilename::GetDataDirectory();
     for (const std::string& relative : ListArchives())
         CFileSystem::Get()->MountPackedStorage(CFilename(data + relative, relative, true));
 }
 
-void CGameStartupPolicy::VerifyArchives(CApplication& application) {
+void CGameStartupPolicy::VerifyDataArchives(CApplication& application) {
     for (const std::string& relative : ListArchives()) {
         const std::string list = relative.substr(0, relative.size() - 4) + ".if";
         if (Failed(application.VerifyPackageFile(list))) {
@@ -63,7 +63,7 @@ void CGameStartupPolicy::VerifyArchives(CApplication& application) {
     }
 }
 
-void CGameStartupPolicy::SetRequiredDisplayModes(CDisplay& display) {
+void CGameStartupPolicy::RegisterDisplayModes(CDisplay& display) {
     for (int32_t height : {720, 1080}) {
         CDisplayMode mode;
         mode.Width = height == 720 ? 1280 : 1920;

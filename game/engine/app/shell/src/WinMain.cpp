@@ -78,8 +78,8 @@ int32_t WinMain(const std::string& commandLine) {
     }
 
     IGameStartupPolicy* policy = application->GetStartupPolicy();
-    policy->MountArchives(*application);
-    policy->VerifyArchives(*application);
+    policy->MountDataArchives(*application);
+    policy->VerifyDataArchives(*application);
     if (application->IsExitRequested()) return Teardown(exitCode);
 
     window->CheckDataDirectory();

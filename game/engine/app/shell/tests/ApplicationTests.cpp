@@ -465,11 +465,11 @@ TEST_F(ApplicationTest, ThePolicyMountsAndVerifiesEveryArchiveOfTheDataFolder) {
         pack("A.pak", "Texts/a.txt", "first archive", false);
         pack("Sub/B.pak", "Texts/b.txt", "second archive in a subfolder", c.tamperSecond);
         CGameStartupPolicy policy;
-        policy.MountArchives(*m_app);
+        policy.MountDataArchives(*m_app);
         EXPECT_EQ(CFileSystem::Get()->GetPackedStorages().size(), 2u);
         EXPECT_TRUE(CFileSystem::Get()->FileExists(MakeFilename("Texts\\a.txt", kFolderData)));
         EXPECT_TRUE(CFileSystem::Get()->FileExists(MakeFilename("Texts\\b.txt", kFolderData)));
-        policy.VerifyArchives(*m_app);
+        policy.VerifyDataArchives(*m_app);
         EXPECT_EQ(m_app->IsExitRequested(), c.tamperSecond);
         EXPECT_EQ(m_app->Window->HasError, c.tamperSecond);
         if (c.tamperSecond) {
@@ -496,8 +496,8 @@ namespace {
 // A policy that asks to end the program as soon as it installs the decoder.
 class ExitingPolicy final : public TestPolicy {
 public:
-    void InstallDecoder(CPackageDecoder* decoder) override {
-        TestPolicy::InstallDecoder(decoder);
+    void InstallPackageDecoder(CPackageDecoder* decoder) override {
+        TestPolicy::InstallPackageDecoder(decoder);
         Log().push_back(std::string("decoder ") + (decoder ? "given" : "none"));
         if (CApplication* app = GetProcessApplication()) app->RequestExit();
     }
@@ -507,8 +507,8 @@ public:
 // The same, with an error set before the exit is asked for.
 class FailingPolicy final : public TestPolicy {
 public:
-    void InstallDecoder(CPackageDecoder* decoder) override {
-        TestPolicy::InstallDecoder(decoder);
+    void InstallPackageDecoder(CPackageDecoder* decoder) override {
+        TestPolicy::InstallPackageDecoder(decoder);
         Log().push_back(std::string("decoder ") + (decoder ? "given" : "none"));
         if (CApplication* app = GetProcessApplication()) {
             if (CApplicationWindow* window = app->GetWindow()) window->SetError("Start-up failed.");

@@ -113,7 +113,7 @@ public:
     }
     std::string GetGameName() override { return gameName; }
     void OnCreate() override { Log().push_back("policy OnCreate"); }
-    bool CanCreateGame(std::string& message) override {
+    bool IsGameStartupReady(std::string& message) override {
         if (!refusal.empty()) message = refusal;
         return !refuse;
     }

@@ -27,14 +27,14 @@ public:
     void Destroy();
 
     void SetActive(bool active);
-    // The target sound; a filter wanted active follows its target to the new sound.
+    // The target sound; a filter wanted active stays registered with its new target.
     void SetTarget(CSound* sound);
     CSound* GetTarget() const { return m_target; }
     // Parameter `index` after setting it; 0 without a DSP.
     float SetParameter(int index, float value);
     float GetParameter(int index) const;
 
-    // Called by the target sound's holder each time it gets a new channel.
+    // Adds the DSP to that channel (the target's channel when the filter is activated).
     void AttachToChannel(sound::Channel* channel);
     // The target sound's holder is going away.
     void ForgetTarget(CSoundInstance* holder);

@@ -49,7 +49,8 @@ public:
     std::string GetName() const;
     float GetLengthSeconds() const;
 
-    // Filters that ride on this sound's channel: each start puts them on the new channel.
+    // Filters active on this sound, told when it goes away. A new channel does not carry their
+    // DSPs: a filter attaches only to the channel that plays when it is activated.
     void AttachFilter(CSoundFilterInstance* filter);
     void DetachFilter(CSoundFilterInstance* filter);
 
@@ -71,7 +72,6 @@ private:
     // Sounds and channels die with their system: after the engine is gone they are not touched.
     bool SystemAlive() const;
     void ApplyToNewChannel();
-    void ReattachFilters();
 
     CSound* m_owner = nullptr;
     int32_t m_loopCount = 0;

@@ -10,7 +10,6 @@ public:
     CQuillmoorGameStartup() : CGameStartupPolicy(kGameName) {}
     // Ignores the name.
     CGame* CreateGame(const std::string& gameName) override;
-    bool IsGameStartupReady() const { return true; }
 };
 
 }  // namespace brisko

@@ -22,14 +22,14 @@ public:
     // make a plain game.
     virtual CGame* CreateGame(const std::string& gameName) = 0;
     virtual std::string GetConfigFileName(CApplicationSettings& settings) = 0;
-    virtual void SetDataDirectory() = 0;
-    virtual void InstallDecoder(CPackageDecoder* decoder) = 0;
-    virtual void MountArchives(CApplication& application) = 0;
-    virtual void VerifyArchives(CApplication& application) = 0;
+    virtual void SetDefaultDataDirectory() = 0;
+    virtual void InstallPackageDecoder(CPackageDecoder* decoder) = 0;
+    virtual void MountDataArchives(CApplication& application) = 0;
+    virtual void VerifyDataArchives(CApplication& application) = 0;
     virtual std::string GetGameName() = 0;
-    virtual void SetRequiredDisplayModes(CDisplay& display) = 0;
+    virtual void RegisterDisplayModes(CDisplay& display) = 0;
     // False refuses the game; the message may be replaced.
-    virtual bool CanCreateGame(std::string& message) = 0;
+    virtual bool IsGameStartupReady(std::string& message) = 0;
 };
 
 // The game's policy. The wall game's factory plugs in through CreateGame; until then no game is
@@ -47,13 +47,13 @@ public:
     void OnCreate() override {}
     CGame* CreateGame(const std::string&) override { return nullptr; }
     std::string GetConfigFileName(CApplicationSettings& settings) override;
-    void SetDataDirectory() override;
-    void InstallDecoder(CPackageDecoder* decoder) override;
-    void MountArchives(CApplication& application) override;
-    void VerifyArchives(CApplication& application) override;
+    void SetDefaultDataDirectory() override;
+    void InstallPackageDecoder(CPackageDecoder* decoder) override;
+    void MountDataArchives(CApplication& application) override;
+    void VerifyDataArchives(CApplication& application) override;
     std::string GetGameName() override { return m_gameName; }
-    void SetRequiredDisplayModes(CDisplay& display) override;
-    bool CanCreateGame(std::string&) override { return true; }
+    void RegisterDisplayModes(CDisplay& display) override;
+    bool IsGameStartupReady(std::string&) override { return true; }
 
 private:
     std::string m_gameName;

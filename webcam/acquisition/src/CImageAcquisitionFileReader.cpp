@@ -211,6 +211,7 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::Start() {
     m_nextFrameTick = 0;
     m_lastDeliveredTime = -1;
     m_lastSample.reset();
+    m_shortestFrameStep = 0;
 
     video::MediaTypePtr type;
     if (video::Failed(m_wmfReader->GetSourceMediaType(&type))) {
@@ -422,6 +423,10 @@ bool CImageAcquisitionFileReader::CatchUp(int64_t target, video::SamplePtr* samp
             break;
         }
         read = true;
+        if (!m_endOfFile) {
+            const int64_t step = m_currentFrame->m_timeStamp - m_previousFrame->m_timeStamp;
+            if (step > 0 && (m_shortestFrameStep == 0 || step < m_shortestFrameStep)) m_shortestFrameStep = step;
+        }
     }
     return read;
 }
@@ -487,8 +492,16 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
         m_currentFrame->m_timeStamp - target <= interval / 2) {
         chosen = m_currentFrame;
     }
+    // A file whose frames come within two intervals, with a longer step here (a recording that
+    // got no images for a while): a pause, the frame before it handed over again until the next
+    // is due.
+    const bool pausable = m_shortestFrameStep > 0 && m_shortestFrameStep <= 2 * interval;
+    if (pausable && m_currentFrame->m_timeStamp - m_previousFrame->m_timeStamp > 2 * interval &&
+        m_currentFrame->m_timeStamp - target > interval / 2) {
+        chosen = m_previousFrame;
+    }
     const bool fresh = chosen->m_timeStamp > m_lastDeliveredTime;
-    if (!read && !fresh) {
+    if (!read && !fresh && !pausable) {
         VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "Required frame rate exceeds movie frame rate");
         CPerformanceLogger::LogError("Required frame rate exceeds movie frame rate");
         CallCompletion(1, &request);

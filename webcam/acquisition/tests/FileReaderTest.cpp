@@ -321,6 +321,16 @@ struct SteppedClock {
     }
 };
 
+// Plays the file paced at `rate` on the clock, from the first request to its completion.
+bool PlayPacedToEnd(Client& client, const std::wstring& file, int rate, SteppedClock& clock) {
+    if (client.Open(file, rate, 1, [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }) !=
+        VYR3D_SUCCESS) {
+        return false;
+    }
+    client.source.ReadASample(&client.buffer);
+    return client.WaitForCompletion();
+}
+
 TEST(FileReader, PacedPlayerLateByWholeIntervalsSkipsThem) {
     const auto folder = Folder("late");
     SteppedClock clock;
@@ -399,11 +409,7 @@ TEST(FileReader, PacedPlayerAtTheRecordedRateDeliversEveryFrameOfWholeMillisecon
     // their target. Played at 30 per second, every frame is handed over once, in order, to the end.
     std::vector<uint32_t> codes;
     for (int i = 0; i < 45; ++i) codes.push_back(static_cast<uint32_t>((i * 1000 + 15) / 30));
-    ASSERT_EQ(client.Open(Record(folder / "rate.avi", codes), 30, 1,
-                          [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }),
-              VYR3D_SUCCESS);
-    client.source.ReadASample(&client.buffer);
-    ASSERT_TRUE(client.WaitForCompletion());
+    ASSERT_TRUE(PlayPacedToEnd(client, Record(folder / "rate.avi", codes), 30, clock));
     std::lock_guard lock(client.mutex);
     EXPECT_EQ(client.completions[0].m_status, 0);
     ASSERT_EQ(client.headers.size(), codes.size());
@@ -417,15 +423,38 @@ TEST(FileReader, PacedPlayerKeepsTheNearestFrameOfASlowerRecording) {
     Client client;
     // Frames every 100 ms played at 30 per second: at the 33 ms target the nearest frame is still
     // the one at 0, not the frame at 100 ms read to find it.
-    ASSERT_EQ(client.Open(Record(folder / "slower.avi", Codes(6, 0, 100)), 30, 1,
-                          [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }),
-              VYR3D_SUCCESS);
-    client.source.ReadASample(&client.buffer);
-    ASSERT_TRUE(client.WaitForCompletion());
+    ASSERT_TRUE(PlayPacedToEnd(client, Record(folder / "slower.avi", Codes(6, 0, 100)), 30, clock));
     std::lock_guard lock(client.mutex);
     ASSERT_GE(client.headers.size(), 2u);
     EXPECT_EQ(client.headers[0].m_timeStamp, 0);
     EXPECT_EQ(client.headers[1].m_timeStamp, 0);
+}
+
+// A recording at 30 frames a second that got no images for a while (367 ms, then five seconds)
+// played at 30: each gap is a pause, the frame before it handed over again until the next is
+// due; every frame comes, in order, at its time, and playback ends at the end of the file.
+TEST(FileReader, GapsInARecordingArePausesOfItsReplay) {
+    const auto folder = Folder("gaps");
+    std::vector<uint32_t> codes;
+    for (int f : {0, 1, 2, 3, 4, 5, 16, 17, 18, 19, 170, 171, 172, 173, 174}) codes.push_back(static_cast<uint32_t>((f * 1000 + 15) / 30 + 100));
+    SteppedClock clock;
+    Client client;
+    ASSERT_TRUE(PlayPacedToEnd(client, Record(folder / "gaps.avi", codes), 30, clock));
+    std::lock_guard lock(client.mutex);
+    EXPECT_EQ(client.completions[0].m_status, 0);
+    size_t next = 0;
+    for (size_t i = 0; i < client.headers.size(); ++i) {
+        const int64_t time = client.headers[i].m_timeStamp;
+        if (next < codes.size() && time == static_cast<int64_t>(codes[next] - codes[0]) * 10000) {
+            // Handed over first at the request whose target (i intervals) is nearest its time.
+            EXPECT_NEAR(static_cast<double>(i), static_cast<double>(time) / 333333.0, 0.5) << next;
+            ++next;
+        } else {
+            ASSERT_GT(next, 0u) << i;
+            EXPECT_EQ(time, static_cast<int64_t>(codes[next - 1] - codes[0]) * 10000) << i;   // the one before, again
+        }
+    }
+    EXPECT_EQ(next, codes.size());
 }
 
 TEST(FileReader, FailedReadDuringCatchUpCompletesOnce) {

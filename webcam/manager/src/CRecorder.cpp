@@ -280,11 +280,14 @@ uint32_t CRecorder::AdvancingTimeWord(uint32_t word) {
         m_timeWordOffset = 0;
         m_timeWordStep = 0;
     }
-    // A source that starts again (a playback restarted, a camera reopened) counts from 0 again:
-    // the recording goes on one frame step after its last word, or its replay would skip the rest.
+    // A source that starts again (a playback restarted, a camera reopened) counts from 0 again,
+    // and one that gave no images for a while (a sleep, a player late after a restart) jumps
+    // ahead: the recording goes on one frame step after its last word, so that it replays whole
+    // at its pace.
     int64_t shifted = static_cast<int64_t>(word) + m_timeWordOffset;
-    if (m_lastTimeWord >= 0 && shifted < m_lastTimeWord) {
-        const int64_t step = m_timeWordStep > 0 ? m_timeWordStep : kDefaultTimeWordStepMs;
+    const int64_t step = m_timeWordStep > 0 ? m_timeWordStep : kDefaultTimeWordStepMs;
+    const bool gap = shifted - m_lastTimeWord > std::max(2 * step, kTimeWordGapMs);
+    if (m_lastTimeWord >= 0 && (shifted < m_lastTimeWord || gap)) {
         m_timeWordOffset = m_lastTimeWord + step - word;
         shifted = m_lastTimeWord + step;
     } else if (m_lastTimeWord >= 0 && shifted > m_lastTimeWord) {

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -581,6 +583,23 @@ protected:
     }
 
     static fs::path Folder() { return fs::path(testing::TempDir()) / ("recorder_manager_" + std::to_string(getpid())); }
+
+    // Records played images of the given times (ms since their playback started), one at a time,
+    // into `name`, and returns the recording's time words.
+    std::vector<uint32_t> RecordPlayed(const std::string& name, const std::vector<int64_t>& times) {
+        m_recorder.OnSetImageAcquisitionSource(IMAGE_ACQUISITION_TYPE_FILE);   // no file set: its start is not needed
+        const std::wstring file = (m_dir / name).wstring();
+        EXPECT_EQ(m_recorder.OnStartRecording(file.c_str(), RECORDER_SOURCE_CAMERA, SRecordingLimits{}), VYR3D_SUCCESS);
+        uint32_t id = 0;
+        for (int64_t time : times) {
+            SImageHeader header = Received(id++, m_pixels);
+            header.m_timeStamp = time;
+            EXPECT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << time;
+            EXPECT_TRUE(Eventually([&] { return m_recorder.GetQueuedImages() == 0; }));
+        }
+        EXPECT_EQ(m_recorder.OnStopRecording(), VYR3D_SUCCESS);
+        return FrameTimeWords((m_dir / name).string());
+    }
 
     std::map<std::string, std::string> m_extraConfig;
     fs::path m_dir;
@@ -1240,20 +1259,98 @@ TEST(TcpServer, ServesOnlyClientsOfTheServiceUserUnlessWidened) {
 // A playback that starts again while it is recorded counts its time from 0 again: the
 // recording's time words go on from where they were, so that its replay plays every frame.
 TEST_F(RecorderWithManager, TimeWordsOfARecordingNeverGoBack) {
-    m_recorder.OnSetImageAcquisitionSource(IMAGE_ACQUISITION_TYPE_FILE);   // no file set: its start is not needed
-    const std::wstring file = (m_dir / "restarted.avi").wstring();
-    ASSERT_EQ(m_recorder.OnStartRecording(file.c_str(), RECORDER_SOURCE_CAMERA, SRecordingLimits{}), VYR3D_SUCCESS);
-    const int64_t times[] = {0, 33, 66, 99, 0, 33, 66, 20, 53};
-    uint32_t id = 0;
-    for (int64_t time : times) {
-        SImageHeader header = Received(id++, m_pixels);
-        header.m_timeStamp = time;
-        ASSERT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << time;
-        ASSERT_TRUE(Eventually([&] { return m_recorder.GetQueuedImages() == 0; }));
+    // At the end a slower rate (steps of 100 and 200 ms) is no gap: its steps are kept.
+    const std::vector<uint32_t> words = RecordPlayed("restarted.avi", {0, 33, 66, 99, 0, 33, 66, 20, 53, 153, 353});
+    EXPECT_EQ(words, (std::vector<uint32_t>{0, 33, 66, 99, 132, 165, 198, 231, 264, 364, 564}));
+}
+
+namespace {
+
+// A recording played at a fixed rate on a clock that moves only by the player's own waits: the
+// time stamps handed over, in order, and the status the playback completed with.
+struct PacedReplay {
+    std::mutex mutex;
+    std::condition_variable completed;
+    CImageAcquisitionFileReader source;
+    std::vector<int64_t> times;
+    int32_t status = -1;
+    std::atomic<uint64_t> now{1000};
+    static PacedReplay* s_current;
+
+    static int32_t OnImage(SImageHeader* header, void* user) {
+        auto* self = static_cast<PacedReplay*>(user);
+        {
+            std::lock_guard lock(self->mutex);
+            self->times.push_back(header->m_timeStamp);
+        }
+        self->source.ReadASample(header);
+        return 0;
     }
-    EXPECT_EQ(m_recorder.OnStopRecording(), VYR3D_SUCCESS);
-    const std::vector<uint32_t> words = FrameTimeWords((m_dir / "restarted.avi").string());
-    EXPECT_EQ(words, (std::vector<uint32_t>{0, 33, 66, 99, 132, 165, 198, 231, 264}));
+    static VYR3D_ERROR_e OnCompletion(SPlaybackCompletionParams* params) {
+        std::lock_guard lock(s_current->mutex);
+        s_current->status = params->m_status;
+        s_current->completed.notify_all();
+        return VYR3D_SUCCESS;
+    }
+
+    bool Play(const std::wstring& file, int rate) {
+        s_current = this;
+        std::vector<uint8_t> pixels(921600);
+        SImageHeader buffer{};
+        buffer.m_imageData = pixels.data();
+        EXPECT_EQ(source.Init(), VYR3D_SUCCESS);
+        EXPECT_EQ(source.SetSourceFileName(file.c_str()), VYR3D_SUCCESS);
+        source.SetPlaybackFrameRate(rate);
+        CImageAcquisitionFileReader::PlaybackClock clock;
+        clock.now = [this] { return now.load(); };
+        clock.sleep = [this](uint32_t ms) { now += ms; };
+        source.SetPlaybackClock(clock);
+        source.SetImageAcquisitionCallback(OnImage, this);
+        source.SetCompletionCallback(OnCompletion);
+        if (source.Start() != VYR3D_SUCCESS) return false;
+        source.ReadASample(&buffer);
+        std::unique_lock lock(mutex);
+        const bool done = completed.wait_for(lock, std::chrono::seconds(60), [this] { return status != -1; });
+        lock.unlock();
+        source.Close();
+        s_current = nullptr;
+        return done;
+    }
+};
+PacedReplay* PacedReplay::s_current = nullptr;
+
+}  // namespace
+
+// A playback restarted twice while it is recorded, its player late by ten frames after the
+// first restart and by five seconds after a pause: the recording goes on one frame step after
+// its last word each time, and played at the game's 30 frames a second it replays every frame,
+// in order, to its end.
+TEST_F(RecorderWithManager, ARecordingAcrossRestartsAndAPauseReplaysEveryFrame) {
+    const auto at = [](int frame) { return static_cast<int64_t>((frame * 1000 + 15) / 30); };   // ms at 30 fps
+    std::vector<int64_t> times;
+    for (int f = 0; f < 12; ++f) times.push_back(at(f));
+    times.push_back(0);                                     // restarted
+    for (int f = 11; f < 20; ++f) times.push_back(at(f));   // its player late by ten frames
+    for (int f = 0; f < 8; ++f) times.push_back(at(f));     // restarted again
+    for (int f = 158; f < 166; ++f) times.push_back(at(f)); // paused for five seconds
+    const std::vector<uint32_t> words = RecordPlayed("across.avi", times);
+    ASSERT_EQ(words.size(), times.size());
+    for (size_t i = 1; i < words.size(); ++i) {
+        EXPECT_GE(words[i] - words[i - 1], 33u) << i;
+        EXPECT_LE(words[i] - words[i - 1], 34u) << i;
+    }
+    PacedReplay replay;
+    ASSERT_TRUE(replay.Play((m_dir / "across.avi").wstring(), 30));
+    EXPECT_EQ(replay.status, 0);
+    std::vector<int64_t> handed = replay.times;
+    handed.erase(std::unique(handed.begin(), handed.end()), handed.end());
+    std::vector<int64_t> recorded;
+    for (uint32_t word : words) recorded.push_back(static_cast<int64_t>(word - words[0]) * 10000);
+    // The last frame lies just before its target here: the catch-up that would hand it over
+    // finds the end of the file first and playback completes (the paced reader's end rule).
+    ASSERT_GE(handed.size(), recorded.size() - 1);
+    ASSERT_LE(handed.size(), recorded.size());
+    EXPECT_TRUE(std::equal(handed.begin(), handed.end(), recorded.begin()));
 }
 
 // A client that closes its connection is a normal end: information, no error.

@@ -128,6 +128,10 @@ private:
     // (a frame read earlier can be the one handed over by a later request).
     int64_t m_lastDeliveredTime = -1;
     video::SamplePtr m_lastSample;
+    // The shortest step between two frames read in this run (100 ns; 0: none yet): the file's
+    // own rate. A longer step in a file that keeps this rate is a pause in it (a gap in its time
+    // words), not a rate the file cannot give.
+    int64_t m_shortestFrameStep = 0;
     // Frames whose time word does not advance (a video not recorded here) are timed by their
     // presentation times; decided on the second frame read of a run.
     int64_t m_firstSampleTime = 0;

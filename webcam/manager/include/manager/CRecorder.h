@@ -67,6 +67,9 @@ protected:
 
 private:
     static constexpr int64_t kDefaultTimeWordStepMs = 33;
+    // A step forward longer than two frame steps and than this is a gap (a sleep, a lock, a
+    // restart), not a camera's slower rate: the recording goes on one frame step after it.
+    static constexpr int64_t kTimeWordGapMs = 250;
 
     void StopStartedServices();
     // The time word a recorded image carries: never below the one recorded before it.

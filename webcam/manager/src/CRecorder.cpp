@@ -266,7 +266,8 @@ VYR3D_ERROR_e CRecorder::OnImageReceived(SImageHeader* receivedImage) {
     }
     if (lost && m_isRecording) {
         VYR_WARNING(s_recorderLogger, " Missing frames " << (m_previousFrameId + 1) << " - " << (m_lastFrameId - 1));
-        if (m_tcpServer.SendFrameLost() != VYR3D_SUCCESS) {
+        const VYR3D_ERROR_e sent = m_tcpServer.SendFrameLost();
+        if (sent != VYR3D_SUCCESS && sent != VYR3D_ERROR_NULL_ARGUMENT) {   // no client: nobody to tell
             VYR_ERROR(s_recorderLogger, "Error while sending recorder frame lost message to recording application");
             return VYR3D_ERROR_GENERAL;
         }
@@ -457,13 +458,19 @@ VYR3D_ERROR_e CRecorder::OnRecordingStopped() {
 VYR3D_ERROR_e CRecorder::OnStartedRecordingToNewFile(const wchar_t* fileName) {
     VYR_INFO(s_recorderLogger, "Limit reached, new file is being recorded to: " << Narrow(fileName));
     const VYR3D_ERROR_e result = m_tcpServer.SendStartedRecordingToNewFile(fileName);
-    if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error sending recording to new file message to client");
+    if (result != VYR3D_SUCCESS && result != VYR3D_ERROR_NULL_ARGUMENT) {   // no client: nobody to tell
+        VYR_ERROR(s_recorderLogger, "Error sending recording to new file message to client");
+    }
     return result;
 }
 
 VYR3D_ERROR_e CRecorder::PlaybackCompleted() {
     VYR_DEBUG(s_recorderLogger, "Sending Playback Complete message to client");
     const VYR3D_ERROR_e result = m_tcpServer.SendPlaybackCompleted();
-    if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error sending playback complete message to client");
+    if (result == VYR3D_ERROR_NULL_ARGUMENT) {
+        VYR_INFO(s_recorderLogger, "Playback completed; no client is connected to be told");
+    } else if (result != VYR3D_SUCCESS) {
+        VYR_ERROR(s_recorderLogger, "Error sending playback complete message to client");
+    }
     return result;
 }

@@ -219,6 +219,16 @@ TEST_F(ManagerTest, TrackingEventsSwitchTheCpuMode) {
     }
 }
 
+// A second close of a closed manager (as at every exit) is nothing a user should be warned of.
+TEST_F(ManagerTest, ASecondCloseIsNoWarning) {
+    LogCapture capture(LogLevel::Debug);
+    EXPECT_EQ(m_manager->Close(), VYR3D_SUCCESS);
+    EXPECT_EQ(m_manager->Close(), VYR3D_SUCCESS);
+    EXPECT_TRUE(capture.Contains("Manager already closed", LogLevel::Debug));
+    EXPECT_EQ(capture.Count("already closed", LogLevel::Warning), 0u);
+    EXPECT_EQ(capture.Count("already closed", LogLevel::Error), 0u);
+}
+
 TEST_F(ManagerTest, SilenceRestartsTheSourceEveryTimeOut) {
     m_manager.reset();
     m_timeoutMs = 5;

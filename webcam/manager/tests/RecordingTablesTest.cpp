@@ -653,6 +653,29 @@ TEST_F(RecorderWithManager, ARestartIsNoLossAndNobodyConnectedIsNoError) {
     EXPECT_FALSE(capture.Contains("m_tcpConnection is null"));
 }
 
+// With no client connected, a playback that completes, lost frames and a recording that goes on
+// in its next file have nobody to tell: no error and no warning about it.
+TEST_F(RecorderWithManager, NobodyToTellIsNoError) {
+    LogCapture capture(LogLevel::Info);
+    EXPECT_EQ(m_recorder.PlaybackCompleted(), VYR3D_ERROR_NULL_ARGUMENT);
+    EXPECT_TRUE(capture.Contains("no client is connected", LogLevel::Info));
+    SRecordingLimits limits{};
+    limits.frameLimit = 2;
+    limits.recordToNextFile = 1;
+    const std::wstring file = (m_dir / "told.avi").wstring();
+    ASSERT_EQ(m_recorder.OnStartRecording(file.c_str(), RECORDER_SOURCE_CAMERA, limits), VYR3D_SUCCESS);
+    for (uint32_t id : {1u, 2u, 5u, 6u, 7u}) {
+        SImageHeader header = Received(id, m_pixels);
+        EXPECT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << id;
+        ASSERT_TRUE(Eventually([&] { return m_recorder.GetQueuedImages() == 0; }));
+    }
+    EXPECT_EQ(m_recorder.OnStopRecording(), VYR3D_SUCCESS);
+    EXPECT_TRUE(fs::exists(m_dir / "told_001.avi"));
+    EXPECT_TRUE(capture.Contains("Missing frames", LogLevel::Warning));   // the loss itself is worth a warning
+    EXPECT_EQ(capture.Count("", LogLevel::Error), 0u);
+    EXPECT_EQ(capture.Count("", LogLevel::Warning), 1u);
+}
+
 TEST_F(RecorderWithManager, AFullQueueLatchesUntilTheNextStart) {
     // Queued while not recording: the writer takes none of them.
     m_recorder.SetRecordingBackEnabled(true);
@@ -839,6 +862,29 @@ struct ServerOnPort {
 };
 
 }  // namespace
+
+// A client that goes away with its echo unread (its close resets the connection) or with a
+// reset is information, as an orderly close is: no error, no warning.
+TEST(TcpServer, AClientThatGoesAwayWithAResetIsInformation) {
+    ServerOnPort served;
+    for (const bool explicitReset : {false, true}) {
+        LogCapture capture(LogLevel::Info);
+        {
+            ToolClient tool;
+            ASSERT_TRUE(tool.Connect(served.port));
+            ASSERT_TRUE(Eventually([&] { return served.server.IsServing(); }));
+            ASSERT_TRUE(tool.Send(SCommandBase{STOP_RECORDING, 8}));
+            ASSERT_TRUE(tool.WaitReadable());   // the echo has come, and stays unread
+            if (explicitReset) tool.Reset();
+        }
+        ASSERT_TRUE(Eventually([&] { return !served.server.IsServing(); })) << explicitReset;
+        ASSERT_TRUE(Eventually([&] { return capture.Contains("Exiting SingleTcpConnectionProc"); }));
+        EXPECT_TRUE(capture.Contains("the client reset the connection", LogLevel::Info)) << explicitReset;
+        EXPECT_EQ(capture.Count("", LogLevel::Error), 0u) << explicitReset;
+        EXPECT_EQ(capture.Count("", LogLevel::Warning), 0u) << explicitReset;
+    }
+    EXPECT_EQ(served.server.StopServer(), VYR3D_SUCCESS);
+}
 
 // A flood of unknown messages is echoed as ever but logged once per connection.
 TEST(TcpServer, UnknownMessagesAreLoggedOncePerConnection) {

@@ -553,7 +553,12 @@ void CImageAcquisitionFileReader::OnReadSample(const SImageHeader* frame, const 
     int64_t duration = 0;
     const VYR3D_ERROR_e check = OnReceivedNewImage(client, sample, flags, &duration);
     if (check != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "OnReceivedNewImage failed. Error code: " << check);
+        if (sample == nullptr && m_endOfFile) {
+            // The end of the file: nothing to hand over, playback ends as it should.
+            VYR_INFO(s_logger, "OnReceivedNewImage failed. Error code: " << check);
+        } else {
+            VYR_ERROR(s_logger, "OnReceivedNewImage failed. Error code: " << check);
+        }
         SetDone();
         m_isReadingSample = false;
         return;

@@ -224,6 +224,7 @@ TEST(FileReader, PlaysARecordingToItsEnd) {
     EXPECT_TRUE(capture.Contains(
         "CImageAcquisitionFileReader::OnReceivedNewImage: OnReceivedNewImage called with spSample NULL"));
     EXPECT_TRUE(capture.Contains("CImageAcquisitionFileReader::OnReadSample: OnReceivedNewImage failed. Error code: "));
+    EXPECT_EQ(capture.Count("OnReceivedNewImage", LogLevel::Error), 0u);   // the end of a file is no error
     EXPECT_EQ(client.source.Stop(), VYR3D_SUCCESS);
     EXPECT_TRUE(capture.Contains("Already stopped."));
     EXPECT_EQ(client.source.GetImageAcquisitionState(), IMAGE_ACQUISITION_STATE_INITIALIZED);

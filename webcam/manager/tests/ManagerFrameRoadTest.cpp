@@ -219,6 +219,26 @@ TEST_F(ManagerTest, TrackingEventsSwitchTheCpuMode) {
     }
 }
 
+// Images that come while the worker takes the one before: the queue of one keeps the newest,
+// and each image leaves one wake-up of the worker, never one for an image that is gone.
+TEST_F(ManagerTest, AReplacedImageLeavesNoWakeUpForAnEmptyQueue) {
+    m_source->sizeImage = 64;   // small images: many of them within the bound
+    StartAndDrainEmptyEntry();
+    LogCapture capture(LogLevel::Error);
+    constexpr uint32_t kImages = 60000;
+    for (uint32_t id = 1; id <= kImages; ++id) {
+        ASSERT_EQ(m_source->Deliver(id, static_cast<uint8_t>(id % 250 + 1), 10000000 + int64_t{id} * 330000), 0) << id;
+    }
+    // The last image is the newest when it comes: it is processed whatever was dropped before.
+    ASSERT_TRUE(Eventually([&] {
+        const auto processed = m_engine.Processed();
+        return !processed.empty() && processed.back().frameId == kImages;
+    }));
+    // (Images come faster than the ring keeps them: a result may find its image gone; not counted.)
+    EXPECT_EQ(capture.Count("Queue is empty"), 0u);
+    EXPECT_EQ(capture.Count("RemoveImageFromQueue"), 0u);
+}
+
 // A second close of a closed manager (as at every exit) is nothing a user should be warned of.
 TEST_F(ManagerTest, ASecondCloseIsNoWarning) {
     LogCapture capture(LogLevel::Debug);

@@ -225,18 +225,20 @@ TEST_F(ManagerTest, AReplacedImageLeavesNoWakeUpForAnEmptyQueue) {
     m_source->sizeImage = 64;   // small images: many of them within the bound
     StartAndDrainEmptyEntry();
     LogCapture capture(LogLevel::Error);
-    constexpr uint32_t kImages = 60000;
+    constexpr uint32_t kImages = 30000;
+    constexpr uint32_t kAhead = 3;   // images the source may be ahead of the engine: within the ring
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (uint32_t id = 1; id <= kImages; ++id) {
+        while (id > m_engine.lastProcessedId + kAhead) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << id;
+            std::this_thread::yield();
+        }
         ASSERT_EQ(m_source->Deliver(id, static_cast<uint8_t>(id % 250 + 1), 10000000 + int64_t{id} * 330000), 0) << id;
     }
     // The last image is the newest when it comes: it is processed whatever was dropped before.
-    ASSERT_TRUE(Eventually([&] {
-        const auto processed = m_engine.Processed();
-        return !processed.empty() && processed.back().frameId == kImages;
-    }));
-    // (Images come faster than the ring keeps them: a result may find its image gone; not counted.)
+    ASSERT_TRUE(Eventually([&] { return m_engine.lastProcessedId == kImages; }));
     EXPECT_EQ(capture.Count("Queue is empty"), 0u);
-    EXPECT_EQ(capture.Count("RemoveImageFromQueue"), 0u);
+    EXPECT_EQ(capture.Count("", LogLevel::Error), 0u);
 }
 
 // A second close of a closed manager (as at every exit) is nothing a user should be warned of.

@@ -287,10 +287,13 @@ uint32_t CRecorder::AdvancingTimeWord(uint32_t word) {
     // at its pace.
     int64_t shifted = static_cast<int64_t>(word) + m_timeWordOffset;
     const int64_t step = m_timeWordStep > 0 ? m_timeWordStep : kDefaultTimeWordStepMs;
-    const bool gap = shifted - m_lastTimeWord > std::max(2 * step, kTimeWordGapMs);
+    const int64_t forward = shifted - m_lastTimeWord;
+    const bool gap = forward > std::max(2 * step, kTimeWordGapMs);
     if (m_lastTimeWord >= 0 && (shifted < m_lastTimeWord || gap)) {
         m_timeWordOffset = m_lastTimeWord + step - word;
         shifted = m_lastTimeWord + step;
+        // A source that became that slow keeps its steps from the next one on.
+        if (gap) m_timeWordStep = forward;
     } else if (m_lastTimeWord >= 0 && shifted > m_lastTimeWord) {
         m_timeWordStep = shifted - m_lastTimeWord;
     }

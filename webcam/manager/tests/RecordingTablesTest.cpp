@@ -1308,6 +1308,9 @@ TEST_F(RecorderWithManager, TimeWordsOfARecordingNeverGoBack) {
     // At the end a slower rate (steps of 100 and 200 ms) is no gap: its steps are kept.
     const std::vector<uint32_t> words = RecordPlayed("restarted.avi", {0, 33, 66, 99, 0, 33, 66, 20, 53, 153, 353});
     EXPECT_EQ(words, (std::vector<uint32_t>{0, 33, 66, 99, 132, 165, 198, 231, 264, 364, 564}));
+    // A source slower than a gap from the start (three images a second): only its first step,
+    // taken for a gap, is shortened; its own steps are kept after it.
+    EXPECT_EQ(RecordPlayed("slow.avi", {0, 333, 666, 1000, 1333}), (std::vector<uint32_t>{0, 33, 366, 700, 1033}));
 }
 
 namespace {

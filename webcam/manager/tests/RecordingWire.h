@@ -121,8 +121,8 @@ public:
     }
     // Closes with a reset instead of an orderly close.
     void Reset() {
-        const linger abort{1, 0};
-        setsockopt(m_socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        const linger immediate{1, 0};
+        setsockopt(m_socket, SOL_SOCKET, SO_LINGER, &immediate, sizeof immediate);
         Close();
     }
     bool Send(const void* data, size_t size) {

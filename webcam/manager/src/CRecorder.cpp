@@ -280,22 +280,31 @@ uint32_t CRecorder::AdvancingTimeWord(uint32_t word) {
         m_lastTimeWord = -1;
         m_timeWordOffset = 0;
         m_timeWordStep = 0;
+        m_lastWordStep = 0;
     }
-    // A source that starts again (a playback restarted, a camera reopened) counts from 0 again,
-    // and one that gave no images for a while (a sleep, a player late after a restart) jumps
-    // ahead: the recording goes on one frame step after its last word, so that it replays whole
-    // at its pace.
+    // A source that starts again (a playback restarted, a camera reopened) counts from 0 again:
+    // the recording goes on one frame step after its last word, or its replay would skip the rest.
+    // Other steps are the real capture times (a stall, a slow camera, a sleep replay as pauses),
+    // but a pause longer than a replay should sit through is shortened to the longest kept.
     int64_t shifted = static_cast<int64_t>(word) + m_timeWordOffset;
-    const int64_t step = m_timeWordStep > 0 ? m_timeWordStep : kDefaultTimeWordStepMs;
-    const int64_t forward = shifted - m_lastTimeWord;
-    const bool gap = forward > std::max(2 * step, kTimeWordGapMs);
-    if (m_lastTimeWord >= 0 && (shifted < m_lastTimeWord || gap)) {
+    if (m_lastTimeWord >= 0 && shifted < m_lastTimeWord) {
+        const int64_t step = m_timeWordStep > 0 ? m_timeWordStep : kDefaultTimeWordStepMs;
         m_timeWordOffset = m_lastTimeWord + step - word;
         shifted = m_lastTimeWord + step;
-        // A source that became that slow keeps its steps from the next one on.
-        if (gap) m_timeWordStep = forward;
+        m_lastWordStep = step;
+    } else if (m_lastTimeWord >= 0 && shifted - m_lastTimeWord > kLongestPauseMs) {
+        m_timeWordOffset = m_lastTimeWord + kLongestPauseMs - word;
+        shifted = m_lastTimeWord + kLongestPauseMs;
+        m_lastWordStep = kLongestPauseMs;
     } else if (m_lastTimeWord >= 0 && shifted > m_lastTimeWord) {
-        m_timeWordStep = shifted - m_lastTimeWord;
+        // The frame step a restart goes on by: a step like the one before it (a pause or a
+        // stall is not), at most a second.
+        const int64_t step = shifted - m_lastTimeWord;
+        if (m_lastWordStep > 0 && step <= 2 * m_lastWordStep && m_lastWordStep <= 2 * step &&
+            step <= kLongestFrameStepMs) {
+            m_timeWordStep = step;
+        }
+        m_lastWordStep = step;
     }
     m_lastTimeWord = shifted;
     return static_cast<uint32_t>(shifted);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -263,7 +265,8 @@ TEST(FileReader, TopDownFramesAreHandedOverAsStored) {
 TEST(FileReader, PacedPlaybackDeliversTheNearestFrame) {
     const auto folder = Folder("paced");
     Client client;
-    // Frames every 33 ms, played at 5 per second: 0 ms, then the frame nearest 200 ms (198).
+    // Frames every 33 ms, played at 5 per second: 0 ms, the frame nearest 200 ms (198), and the
+    // last one (363), nearest 400 ms, read past to the end of the file on the way there.
     ASSERT_EQ(client.Open(Record(folder / "paced.avi", Codes(12, 100, 33)), 5), VYR3D_SUCCESS);
     client.source.ReadASample(&client.buffer);
     ASSERT_TRUE(client.WaitForCompletion());
@@ -271,12 +274,14 @@ TEST(FileReader, PacedPlaybackDeliversTheNearestFrame) {
     EXPECT_EQ(client.completions[0].m_status, 0);
     ASSERT_GE(client.headers.size(), 1u);
     EXPECT_EQ(client.headers[0].m_timeStamp, 0);
-    if (client.headers.size() == 2) {   // one more unless the machine fell a whole interval behind
+    if (client.headers.size() == 3) {   // unless the machine fell a whole interval behind
         EXPECT_EQ(client.headers[1].m_timeStamp, 1980000);
         EXPECT_EQ(client.headers[1].m_frameId, 1u);
         EXPECT_GE(client.times[1] - client.times[0], std::chrono::milliseconds(150));
+        EXPECT_EQ(client.headers[2].m_timeStamp, 3630000);
+        EXPECT_GE(client.times[2] - client.times[1], std::chrono::milliseconds(150));
     }
-    EXPECT_LE(client.headers.size(), 2u);
+    EXPECT_LE(client.headers.size(), 3u);
 }
 
 // A rate set before Init is cleared by it: the file plays at its own pace, every frame.
@@ -374,9 +379,10 @@ TEST(FileReader, FramesWithoutAnAdvancingTimeWordPlayAtTheFilesRate) {
     client.source.ReadASample(&client.buffer);
     ASSERT_TRUE(client.WaitForCompletion());
     std::lock_guard lock(client.mutex);
-    // Every 100 ms the nearest frame: 0, 100 and 200 ms; the file ends before 300 ms.
-    ASSERT_EQ(client.headers.size(), 3u);
+    // Every 100 ms the nearest frame: 0, 100 and 200 ms, and at 300 the last one (267).
+    ASSERT_EQ(client.headers.size(), 4u);
     for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(client.headers[i].m_timeStamp, static_cast<int64_t>(i) * 1000000, 1) << i;
+    EXPECT_NEAR(client.headers[3].m_timeStamp, 8 * 10000000 / 30, 1);
 }
 
 TEST(FileReader, PacedPlayerLateWhenItsCatchUpAlreadyReachedTheTarget) {
@@ -456,6 +462,41 @@ TEST(FileReader, GapsInARecordingArePausesOfItsReplay) {
         }
     }
     EXPECT_EQ(next, codes.size());
+}
+
+// Paced at 30 a second: a long step is a pause only right after a step the rate keeps up
+// with; a file that is slower than twice the rate still ends as too slow, whatever the order of
+// its steps. A last frame just below its target is handed over before playback ends.
+TEST(FileReader, PacedPlaybackPausesOnlyAtALocalGapAndHandsOverTheLastFrame) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> codes;
+        int32_t status;
+        bool everyFrame;
+    };
+    const Case cases[] = {
+        {"lastjustbelow", Codes(10, 0, 33), 0, true},
+        {"gapthenmore", {0, 33, 66, 400, 433, 466, 500}, 0, true},
+        {"tenfpsshortfirst", {0, 60, 160, 260, 360, 460, 560}, 1, false},
+        {"tenfpsshortsecond", {0, 100, 160, 260, 360, 460, 560}, 1, false},
+        {"threefps", {0, 33, 366, 700, 1033, 1366}, 1, false},
+    };
+    const auto folder = Folder("localpause");
+    for (const Case& c : cases) {
+        SteppedClock clock;
+        Client client;
+        ASSERT_TRUE(PlayPacedToEnd(client, Record(folder / (std::string(c.name) + ".avi"), c.codes), 30, clock)) << c.name;
+        std::lock_guard lock(client.mutex);
+        ASSERT_EQ(client.completions.size(), 1u) << c.name;
+        EXPECT_EQ(client.completions[0].m_status, c.status) << c.name;
+        if (!c.everyFrame) continue;
+        std::vector<int64_t> handed;
+        for (const auto& header : client.headers) handed.push_back(header.m_timeStamp);
+        handed.erase(std::unique(handed.begin(), handed.end()), handed.end());
+        std::vector<int64_t> expected;
+        for (uint32_t code : c.codes) expected.push_back(static_cast<int64_t>(code - c.codes[0]) * 10000);
+        EXPECT_EQ(handed, expected) << c.name;
+    }
 }
 
 TEST(FileReader, FailedReadDuringCatchUpCompletesOnce) {

@@ -1304,13 +1304,27 @@ TEST(TcpServer, ServesOnlyClientsOfTheServiceUserUnlessWidened) {
 
 // A playback that starts again while it is recorded counts its time from 0 again: the
 // recording's time words go on from where they were, so that its replay plays every frame.
+// Every other step is the real one (a stall, a slower camera, a dropped frame, a gap), but a
+// pause longer than the longest kept is shortened to it.
 TEST_F(RecorderWithManager, TimeWordsOfARecordingNeverGoBack) {
-    // At the end a slower rate (steps of 100 and 200 ms) is no gap: its steps are kept.
-    const std::vector<uint32_t> words = RecordPlayed("restarted.avi", {0, 33, 66, 99, 0, 33, 66, 20, 53, 153, 353});
-    EXPECT_EQ(words, (std::vector<uint32_t>{0, 33, 66, 99, 132, 165, 198, 231, 264, 364, 564}));
-    // A source slower than a gap from the start (three images a second): only its first step,
-    // taken for a gap, is shortened; its own steps are kept after it.
-    EXPECT_EQ(RecordPlayed("slow.avi", {0, 333, 666, 1000, 1333}), (std::vector<uint32_t>{0, 33, 366, 700, 1033}));
+    struct Case {
+        const char* name;
+        std::vector<int64_t> times;
+        std::vector<uint32_t> words;
+    };
+    const Case cases[] = {
+        {"restarted", {0, 33, 66, 99, 0, 33, 66, 20, 53, 153, 353}, {0, 33, 66, 99, 132, 165, 198, 231, 264, 364, 564}},
+        {"stalled", {1000, 1033, 1066, 1366, 1399}, {1000, 1033, 1066, 1366, 1399}},
+        {"slow", {0, 333, 666, 1000, 1333}, {0, 333, 666, 1000, 1333}},
+        {"dropped", {0, 200, 400, 801, 1001}, {0, 200, 400, 801, 1001}},
+        {"gapthenrestart", {0, 33, 66, 5066, 0, 33}, {0, 33, 66, 5066, 5099, 5132}},
+        {"twogaps", {0, 33, 66, 5066, 8066, 8099}, {0, 33, 66, 5066, 8066, 8099}},
+        {"longgap", {0, 33, 66, 60066, 60099}, {0, 33, 66, 5066, 5099}},
+        {"longgapthenrestart", {0, 33, 200033, 0, 33}, {0, 33, 5033, 5066, 5099}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RecordPlayed(std::string(c.name) + ".avi", c.times), c.words) << c.name;
+    }
 }
 
 namespace {
@@ -1371,8 +1385,8 @@ PacedReplay* PacedReplay::s_current = nullptr;
 }  // namespace
 
 // A playback restarted twice while it is recorded, its player late by ten frames after the
-// first restart and by five seconds after a pause: the recording goes on one frame step after
-// its last word each time, and played at the game's 30 frames a second it replays every frame,
+// first restart and paused for almost four seconds: the recording goes on one frame step after
+// its last word at each restart and keeps the real steps else, and played at the game's 30 frames a second it replays every frame,
 // in order, to its end.
 TEST_F(RecorderWithManager, ARecordingAcrossRestartsAndAPauseReplaysEveryFrame) {
     const auto at = [](int frame) { return static_cast<int64_t>((frame * 1000 + 15) / 30); };   // ms at 30 fps
@@ -1381,12 +1395,19 @@ TEST_F(RecorderWithManager, ARecordingAcrossRestartsAndAPauseReplaysEveryFrame) 
     times.push_back(0);                                     // restarted
     for (int f = 11; f < 20; ++f) times.push_back(at(f));   // its player late by ten frames
     for (int f = 0; f < 8; ++f) times.push_back(at(f));     // restarted again
-    for (int f = 158; f < 166; ++f) times.push_back(at(f)); // paused for five seconds
+    for (int f = 120; f < 128; ++f) times.push_back(at(f)); // paused for almost four seconds
+    times.push_back(at(127) + 32);                          // the last just before its target
     const std::vector<uint32_t> words = RecordPlayed("across.avi", times);
     ASSERT_EQ(words.size(), times.size());
     for (size_t i = 1; i < words.size(); ++i) {
-        EXPECT_GE(words[i] - words[i - 1], 33u) << i;
-        EXPECT_LE(words[i] - words[i - 1], 34u) << i;
+        // One frame step on at each restart; the late player and the pause keep their real time.
+        const uint32_t step = words[i] - words[i - 1];
+        const int64_t real = times[i] - times[i - 1];
+        if (real < 0) {
+            EXPECT_TRUE(step == 33u || step == 34u) << i;
+        } else {
+            EXPECT_EQ(step, static_cast<uint32_t>(real)) << i;
+        }
     }
     PacedReplay replay;
     ASSERT_TRUE(replay.Play((m_dir / "across.avi").wstring(), 30));
@@ -1395,11 +1416,7 @@ TEST_F(RecorderWithManager, ARecordingAcrossRestartsAndAPauseReplaysEveryFrame) 
     handed.erase(std::unique(handed.begin(), handed.end()), handed.end());
     std::vector<int64_t> recorded;
     for (uint32_t word : words) recorded.push_back(static_cast<int64_t>(word - words[0]) * 10000);
-    // The last frame lies just before its target here: the catch-up that would hand it over
-    // finds the end of the file first and playback completes (the paced reader's end rule).
-    ASSERT_GE(handed.size(), recorded.size() - 1);
-    ASSERT_LE(handed.size(), recorded.size());
-    EXPECT_TRUE(std::equal(handed.begin(), handed.end(), recorded.begin()));
+    EXPECT_EQ(handed, recorded);
 }
 
 // A client that closes its connection is a normal end: information, no error.

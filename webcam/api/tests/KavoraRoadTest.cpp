@@ -165,8 +165,12 @@ TEST_F(Road, LockingWaitingAndUnlockingThroughTheService) {
         LogCapture capture(LogLevel::Info);
         EXPECT_EQ(kvWaitForAndLockAnyFrame(6, 0, &answered, frames), KV_TIMEOUT);
         EXPECT_EQ(kvWaitForAndLockAllFrames(6, 0, frames), KV_TIMEOUT);
-        EXPECT_EQ(capture.Count("", LogLevel::Error), 0u);
-        EXPECT_EQ(capture.Count("", LogLevel::Warning), 0u);
+        // Only the API's own lines: the service logs on its threads meanwhile.
+        size_t complaints = 0;
+        for (const auto& record : capture.Records()) {
+            if (record.logger.starts_with("Kavora.") && record.level >= LogLevel::Warning) ++complaints;
+        }
+        EXPECT_EQ(complaints, 0u);
     }
     EXPECT_EQ(frames[0], &marker);
     EXPECT_EQ(kvLockCurrentFrames(0, frames), KV_INVALID_ARGUMENT);

@@ -281,6 +281,8 @@ unsigned CVyr3dManager::WorkerProc() {
             SImageHeader* header = nullptr;
             if (RemoveImageFromQueue(header) != VYR3D_SUCCESS) {
                 VYR_ERROR(LOGGER, "Error calling RemoveImageFromQueue");
+            } else if (header == nullptr) {
+                VYR_DEBUG(LOGGER, "The start's empty entry: no image to process");   // the start's own wake-up
             } else {
                 ProcessNewImage(header);
             }

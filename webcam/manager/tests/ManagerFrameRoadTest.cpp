@@ -241,6 +241,15 @@ TEST_F(ManagerTest, AReplacedImageLeavesNoWakeUpForAnEmptyQueue) {
     EXPECT_EQ(capture.Count("", LogLevel::Error), 0u);
 }
 
+// The empty entry a start puts in the queue wakes the worker for no image: that is no warning.
+TEST_F(ManagerTest, TheStartsEmptyEntryIsNoWarning) {
+    LogCapture capture(LogLevel::Debug);
+    StartAndDrainEmptyEntry();
+    ASSERT_TRUE(Eventually([&] { return capture.Contains("empty entry: no image to process", LogLevel::Debug); }));
+    EXPECT_EQ(capture.Count("capturedImageHeader is NULL"), 0u);
+    EXPECT_EQ(capture.Count("", LogLevel::Warning), 0u);
+}
+
 // A second close of a closed manager (as at every exit) is nothing a user should be warned of.
 TEST_F(ManagerTest, ASecondCloseIsNoWarning) {
     LogCapture capture(LogLevel::Debug);

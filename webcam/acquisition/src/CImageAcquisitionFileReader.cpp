@@ -211,6 +211,10 @@ VYR3D_ERROR_e CImageAcquisitionFileReader::Start() {
     m_nextFrameTick = 0;
     m_lastDeliveredTime = -1;
     m_lastSample.reset();
+    m_lastFrameStep = 0;
+    m_stepBeforeLast = 0;
+    m_holdEndOfFile = false;
+    m_endOfFilePending = false;
 
     video::MediaTypePtr type;
     if (video::Failed(m_wmfReader->GetSourceMediaType(&type))) {
@@ -311,6 +315,14 @@ void CImageAcquisitionFileReader::CallCompletion(int32_t status, Request* reques
     request->status = r;
 }
 
+void CImageAcquisitionFileReader::EndOfFile(Request* request) {
+    m_endOfFilePending = false;
+    if (m_endOfFileHook) m_endOfFileHook([this] { return IsDone(); });
+    SetDone();
+    CallCompletion(0, request);
+    VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "No more samples.");
+}
+
 CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(video::SamplePtr* sample,
                                                                              uint32_t* flags) {
     Request request;
@@ -339,11 +351,12 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadFrames(vid
         }
         if (*sample == nullptr) {
             VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "End of file " << Narrow(m_sourceFileName) << " reached");
-            if (m_endOfFileHook) m_endOfFileHook([this] { return IsDone(); });
-            SetDone();
             m_endOfFile = true;
-            CallCompletion(0, &request);
-            VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "No more samples.");
+            if (m_holdEndOfFile) {
+                m_endOfFilePending = true;
+            } else {
+                EndOfFile(&request);
+            }
             return request;
         }
         if (i + 1 < reads) {
@@ -422,6 +435,10 @@ bool CImageAcquisitionFileReader::CatchUp(int64_t target, video::SamplePtr* samp
             break;
         }
         read = true;
+        if (!m_endOfFile) {
+            m_stepBeforeLast = m_lastFrameStep;
+            m_lastFrameStep = m_currentFrame->m_timeStamp - m_previousFrame->m_timeStamp;
+        }
     }
     return read;
 }
@@ -444,14 +461,13 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
         m_nextFrameTick = m_playbackStartTick + tickStep;
         m_nextFrameTime = interval;
     } else {
+        m_holdEndOfFile = true;
         read = CatchUp(m_nextFrameTime, sample, flags, &request);
+        m_holdEndOfFile = false;
         if (request.result != 0) {
             return request;   // the failed read has ended playback and called the completion
         }
-        if (m_endOfFile) {
-            VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "End of file reached. Returning");
-            return request;
-        }
+        if (m_endOfFile) return EndPaced(sample, flags, request, interval);
         const int64_t now = static_cast<int64_t>(m_clock.now());
         if (now < m_nextFrameTick) {
             m_clock.sleep(static_cast<uint32_t>(m_nextFrameTick - now));
@@ -463,10 +479,13 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
                 m_nextFrameTick += late * interval / 10000;
                 // The first catch-up may already have reached the new target: its frame and
                 // sample then stay the ones delivered, and the request still counts as read.
+                m_holdEndOfFile = true;
                 read = CatchUp(m_nextFrameTime, sample, flags, &request) || read;
+                m_holdEndOfFile = false;
                 if (request.result != 0) {
                     return request;
                 }
+                if (m_endOfFile) return EndPaced(sample, flags, request, interval);
             }
         }
         m_nextFrameTick += tickStep;
@@ -487,8 +506,15 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
         m_currentFrame->m_timeStamp - target <= interval / 2) {
         chosen = m_currentFrame;
     }
+    // A step over two intervals right after one within them (a recording that got no images for
+    // a while): a pause, the frame before it handed over again until the next is due.
+    const bool pausable =
+        m_lastFrameStep > 2 * interval && m_stepBeforeLast > 0 && m_stepBeforeLast <= 2 * interval;
+    if (pausable && m_currentFrame->m_timeStamp - target > interval / 2) {
+        chosen = m_previousFrame;
+    }
     const bool fresh = chosen->m_timeStamp > m_lastDeliveredTime;
-    if (!read && !fresh) {
+    if (!read && !fresh && !pausable) {
         VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "Required frame rate exceeds movie frame rate");
         CPerformanceLogger::LogError("Required frame rate exceeds movie frame rate");
         CallCompletion(1, &request);
@@ -499,6 +525,28 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
     CopyToClient(chosen);
     m_heldFrame = chosen;
     m_lastDeliveredTime = std::max(m_lastDeliveredTime, chosen->m_timeStamp);
+    return request;
+}
+
+CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::EndPaced(video::SamplePtr* sample, uint32_t* flags,
+                                                                            Request request, int64_t interval) {
+    // The catch-up went past the last frame, its time just below the target, to the end: that
+    // frame is handed over now, at its time, and the end comes at the next request.
+    if (m_endOfFilePending && m_previousFrame->m_timeStamp > m_lastDeliveredTime &&
+        m_nextFrameTime - m_previousFrame->m_timeStamp <= interval / 2) {
+        const int64_t now = static_cast<int64_t>(m_clock.now());
+        if (now < m_nextFrameTick) m_clock.sleep(static_cast<uint32_t>(m_nextFrameTick - now));
+        m_nextFrameTick += interval / 10000;
+        m_nextFrameTime += interval;
+        *sample = m_lastSample;
+        *flags = 0;   // the end of the stream is the next request's
+        CopyToClient(m_previousFrame);
+        m_heldFrame = m_previousFrame;
+        m_lastDeliveredTime = m_previousFrame->m_timeStamp;
+        return request;
+    }
+    if (m_endOfFilePending) EndOfFile(&request);
+    VYR_LOG_AS(s_logger, LogLevel::Info, kReadWhere, "End of file reached. Returning");
     return request;
 }
 
@@ -540,7 +588,12 @@ void CImageAcquisitionFileReader::OnReadSample(const SImageHeader* frame, const 
     int64_t duration = 0;
     const VYR3D_ERROR_e check = OnReceivedNewImage(client, sample, flags, &duration);
     if (check != VYR3D_SUCCESS) {
-        VYR_ERROR(s_logger, "OnReceivedNewImage failed. Error code: " << check);
+        if (sample == nullptr && m_endOfFile) {
+            // The end of the file: nothing to hand over, playback ends as it should.
+            VYR_INFO(s_logger, "OnReceivedNewImage failed. Error code: " << check);
+        } else {
+            VYR_ERROR(s_logger, "OnReceivedNewImage failed. Error code: " << check);
+        }
         SetDone();
         m_isReadingSample = false;
         return;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -224,6 +226,7 @@ TEST(FileReader, PlaysARecordingToItsEnd) {
     EXPECT_TRUE(capture.Contains(
         "CImageAcquisitionFileReader::OnReceivedNewImage: OnReceivedNewImage called with spSample NULL"));
     EXPECT_TRUE(capture.Contains("CImageAcquisitionFileReader::OnReadSample: OnReceivedNewImage failed. Error code: "));
+    EXPECT_EQ(capture.Count("OnReceivedNewImage", LogLevel::Error), 0u);   // the end of a file is no error
     EXPECT_EQ(client.source.Stop(), VYR3D_SUCCESS);
     EXPECT_TRUE(capture.Contains("Already stopped."));
     EXPECT_EQ(client.source.GetImageAcquisitionState(), IMAGE_ACQUISITION_STATE_INITIALIZED);
@@ -262,7 +265,8 @@ TEST(FileReader, TopDownFramesAreHandedOverAsStored) {
 TEST(FileReader, PacedPlaybackDeliversTheNearestFrame) {
     const auto folder = Folder("paced");
     Client client;
-    // Frames every 33 ms, played at 5 per second: 0 ms, then the frame nearest 200 ms (198).
+    // Frames every 33 ms, played at 5 per second: 0 ms, the frame nearest 200 ms (198), and the
+    // last one (363), nearest 400 ms, read past to the end of the file on the way there.
     ASSERT_EQ(client.Open(Record(folder / "paced.avi", Codes(12, 100, 33)), 5), VYR3D_SUCCESS);
     client.source.ReadASample(&client.buffer);
     ASSERT_TRUE(client.WaitForCompletion());
@@ -270,12 +274,14 @@ TEST(FileReader, PacedPlaybackDeliversTheNearestFrame) {
     EXPECT_EQ(client.completions[0].m_status, 0);
     ASSERT_GE(client.headers.size(), 1u);
     EXPECT_EQ(client.headers[0].m_timeStamp, 0);
-    if (client.headers.size() == 2) {   // one more unless the machine fell a whole interval behind
+    if (client.headers.size() == 3) {   // unless the machine fell a whole interval behind
         EXPECT_EQ(client.headers[1].m_timeStamp, 1980000);
         EXPECT_EQ(client.headers[1].m_frameId, 1u);
         EXPECT_GE(client.times[1] - client.times[0], std::chrono::milliseconds(150));
+        EXPECT_EQ(client.headers[2].m_timeStamp, 3630000);
+        EXPECT_GE(client.times[2] - client.times[1], std::chrono::milliseconds(150));
     }
-    EXPECT_LE(client.headers.size(), 2u);
+    EXPECT_LE(client.headers.size(), 3u);
 }
 
 // A rate set before Init is cleared by it: the file plays at its own pace, every frame.
@@ -321,6 +327,16 @@ struct SteppedClock {
     }
 };
 
+// Plays the file paced at `rate` on the clock, from the first request to its completion.
+bool PlayPacedToEnd(Client& client, const std::wstring& file, int rate, SteppedClock& clock) {
+    if (client.Open(file, rate, 1, [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }) !=
+        VYR3D_SUCCESS) {
+        return false;
+    }
+    client.source.ReadASample(&client.buffer);
+    return client.WaitForCompletion();
+}
+
 TEST(FileReader, PacedPlayerLateByWholeIntervalsSkipsThem) {
     const auto folder = Folder("late");
     SteppedClock clock;
@@ -363,9 +379,10 @@ TEST(FileReader, FramesWithoutAnAdvancingTimeWordPlayAtTheFilesRate) {
     client.source.ReadASample(&client.buffer);
     ASSERT_TRUE(client.WaitForCompletion());
     std::lock_guard lock(client.mutex);
-    // Every 100 ms the nearest frame: 0, 100 and 200 ms; the file ends before 300 ms.
-    ASSERT_EQ(client.headers.size(), 3u);
+    // Every 100 ms the nearest frame: 0, 100 and 200 ms, and at 300 the last one (267).
+    ASSERT_EQ(client.headers.size(), 4u);
     for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(client.headers[i].m_timeStamp, static_cast<int64_t>(i) * 1000000, 1) << i;
+    EXPECT_NEAR(client.headers[3].m_timeStamp, 8 * 10000000 / 30, 1);
 }
 
 TEST(FileReader, PacedPlayerLateWhenItsCatchUpAlreadyReachedTheTarget) {
@@ -399,11 +416,7 @@ TEST(FileReader, PacedPlayerAtTheRecordedRateDeliversEveryFrameOfWholeMillisecon
     // their target. Played at 30 per second, every frame is handed over once, in order, to the end.
     std::vector<uint32_t> codes;
     for (int i = 0; i < 45; ++i) codes.push_back(static_cast<uint32_t>((i * 1000 + 15) / 30));
-    ASSERT_EQ(client.Open(Record(folder / "rate.avi", codes), 30, 1,
-                          [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }),
-              VYR3D_SUCCESS);
-    client.source.ReadASample(&client.buffer);
-    ASSERT_TRUE(client.WaitForCompletion());
+    ASSERT_TRUE(PlayPacedToEnd(client, Record(folder / "rate.avi", codes), 30, clock));
     std::lock_guard lock(client.mutex);
     EXPECT_EQ(client.completions[0].m_status, 0);
     ASSERT_EQ(client.headers.size(), codes.size());
@@ -417,15 +430,73 @@ TEST(FileReader, PacedPlayerKeepsTheNearestFrameOfASlowerRecording) {
     Client client;
     // Frames every 100 ms played at 30 per second: at the 33 ms target the nearest frame is still
     // the one at 0, not the frame at 100 ms read to find it.
-    ASSERT_EQ(client.Open(Record(folder / "slower.avi", Codes(6, 0, 100)), 30, 1,
-                          [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }),
-              VYR3D_SUCCESS);
-    client.source.ReadASample(&client.buffer);
-    ASSERT_TRUE(client.WaitForCompletion());
+    ASSERT_TRUE(PlayPacedToEnd(client, Record(folder / "slower.avi", Codes(6, 0, 100)), 30, clock));
     std::lock_guard lock(client.mutex);
     ASSERT_GE(client.headers.size(), 2u);
     EXPECT_EQ(client.headers[0].m_timeStamp, 0);
     EXPECT_EQ(client.headers[1].m_timeStamp, 0);
+}
+
+// A recording at 30 frames a second that got no images for a while (367 ms, then five seconds)
+// played at 30: each gap is a pause, the frame before it handed over again until the next is
+// due; every frame comes, in order, at its time, and playback ends at the end of the file.
+TEST(FileReader, GapsInARecordingArePausesOfItsReplay) {
+    const auto folder = Folder("gaps");
+    std::vector<uint32_t> codes;
+    for (int f : {0, 1, 2, 3, 4, 5, 16, 17, 18, 19, 170, 171, 172, 173, 174}) codes.push_back(static_cast<uint32_t>((f * 1000 + 15) / 30 + 100));
+    SteppedClock clock;
+    Client client;
+    ASSERT_TRUE(PlayPacedToEnd(client, Record(folder / "gaps.avi", codes), 30, clock));
+    std::lock_guard lock(client.mutex);
+    EXPECT_EQ(client.completions[0].m_status, 0);
+    size_t next = 0;
+    for (size_t i = 0; i < client.headers.size(); ++i) {
+        const int64_t time = client.headers[i].m_timeStamp;
+        if (next < codes.size() && time == static_cast<int64_t>(codes[next] - codes[0]) * 10000) {
+            // Handed over first at the request whose target (i intervals) is nearest its time.
+            EXPECT_NEAR(static_cast<double>(i), static_cast<double>(time) / 333333.0, 0.5) << next;
+            ++next;
+        } else {
+            ASSERT_GT(next, 0u) << i;
+            EXPECT_EQ(time, static_cast<int64_t>(codes[next - 1] - codes[0]) * 10000) << i;   // the one before, again
+        }
+    }
+    EXPECT_EQ(next, codes.size());
+}
+
+// Paced at 30 a second: a long step is a pause only right after a step the rate keeps up
+// with; a file that is slower than twice the rate still ends as too slow, whatever the order of
+// its steps. A last frame just below its target is handed over before playback ends.
+TEST(FileReader, PacedPlaybackPausesOnlyAtALocalGapAndHandsOverTheLastFrame) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> codes;
+        int32_t status;
+        bool everyFrame;
+    };
+    const Case cases[] = {
+        {"lastjustbelow", Codes(10, 0, 33), 0, true},
+        {"gapthenmore", {0, 33, 66, 400, 433, 466, 500}, 0, true},
+        {"tenfpsshortfirst", {0, 60, 160, 260, 360, 460, 560}, 1, false},
+        {"tenfpsshortsecond", {0, 100, 160, 260, 360, 460, 560}, 1, false},
+        {"threefps", {0, 33, 366, 700, 1033, 1366}, 1, false},
+    };
+    const auto folder = Folder("localpause");
+    for (const Case& c : cases) {
+        SteppedClock clock;
+        Client client;
+        ASSERT_TRUE(PlayPacedToEnd(client, Record(folder / (std::string(c.name) + ".avi"), c.codes), 30, clock)) << c.name;
+        std::lock_guard lock(client.mutex);
+        ASSERT_EQ(client.completions.size(), 1u) << c.name;
+        EXPECT_EQ(client.completions[0].m_status, c.status) << c.name;
+        if (!c.everyFrame) continue;
+        std::vector<int64_t> handed;
+        for (const auto& header : client.headers) handed.push_back(header.m_timeStamp);
+        handed.erase(std::unique(handed.begin(), handed.end()), handed.end());
+        std::vector<int64_t> expected;
+        for (uint32_t code : c.codes) expected.push_back(static_cast<int64_t>(code - c.codes[0]) * 10000);
+        EXPECT_EQ(handed, expected) << c.name;
+    }
 }
 
 TEST(FileReader, FailedReadDuringCatchUpCompletesOnce) {

@@ -115,6 +115,7 @@ _EKvStatus kvWaitForAndLockAllFrames(unsigned long streamFlags, unsigned long ti
         if (!ArrayGiven("kvWaitForAndLockAllFrames", frameAddresses)) return KV_INVALID_ARGUMENT;
         CFrame frame;
         _EKvStatus result = Generator().WaitForAndLockAllFrames(streamFlags, timeout, &frame);
+        if (result == KV_TIMEOUT) return result;   // the wait's answer, not a failure: the generator logs it
         if (result != KV_OK) {
             VYR_ERROR(s_kavoraApiLogger, "failed calling CKavoraGenerator::WaitForAndLockAllFrames with streamFlags "
                                     << streamFlags << " and frameAddresses "
@@ -136,6 +137,7 @@ _EKvStatus kvWaitForAndLockAnyFrame(unsigned long streamFlags, unsigned long tim
         if (!ArrayGiven("kvWaitForAndLockAnyFrame", frameAddresses)) return KV_INVALID_ARGUMENT;
         CFrame frame;
         _EKvStatus result = Generator().WaitForAndLockAnyFrame(streamFlags, timeout, outputStreamFlags, &frame);
+        if (result == KV_TIMEOUT) return result;   // the wait's answer, not a failure: the generator logs it
         if (result != KV_OK) {
             VYR_ERROR(s_kavoraApiLogger, "failed calling CKavoraGenerator::WaitForAndLockAnyFrame with streamstoWaitOn "
                                     << streamFlags << " and timeout " << timeout);

@@ -3,6 +3,8 @@
 // exports are not linked here; the service is given this scripted engine through its factory.
 #include <gtest/gtest.h>
 
+#include "Vyr3dLogger/LogCapture.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -158,7 +160,19 @@ TEST_F(Road, LockingWaitingAndUnlockingThroughTheService) {
     EXPECT_EQ(kvLockCurrentFrames(6, frames), KV_FAILED);   // no skeleton yet
     EXPECT_EQ(frames[0], &marker);
     unsigned long answered = 0;
-    EXPECT_EQ(kvWaitForAndLockAnyFrame(6, 0, &answered, frames), KV_TIMEOUT);
+    {
+        // A wait that times out gives the caller its answer: no error (a game polls this way).
+        LogCapture capture(LogLevel::Info);
+        EXPECT_EQ(kvWaitForAndLockAnyFrame(6, 0, &answered, frames), KV_TIMEOUT);
+        EXPECT_EQ(kvWaitForAndLockAllFrames(6, 0, frames), KV_TIMEOUT);
+        // Only the API's own lines: the service logs on its threads meanwhile.
+        size_t complaints = 0;
+        for (const auto& record : capture.Records()) {
+            if (record.logger.starts_with("Kavora.") && record.level >= LogLevel::Warning) ++complaints;
+        }
+        EXPECT_EQ(complaints, 0u);
+    }
+    EXPECT_EQ(frames[0], &marker);
     EXPECT_EQ(kvLockCurrentFrames(0, frames), KV_INVALID_ARGUMENT);
     EXPECT_EQ(kvLockCurrentFrames(16, frames), KV_INVALID_ARGUMENT);
     Gate(true);

@@ -266,7 +266,8 @@ VYR3D_ERROR_e CRecorder::OnImageReceived(SImageHeader* receivedImage) {
     }
     if (lost && m_isRecording) {
         VYR_WARNING(s_recorderLogger, " Missing frames " << (m_previousFrameId + 1) << " - " << (m_lastFrameId - 1));
-        if (m_tcpServer.SendFrameLost() != VYR3D_SUCCESS) {
+        const VYR3D_ERROR_e sent = m_tcpServer.SendFrameLost();
+        if (sent != VYR3D_SUCCESS && sent != VYR3D_ERROR_NULL_ARGUMENT) {   // no client: nobody to tell
             VYR_ERROR(s_recorderLogger, "Error while sending recorder frame lost message to recording application");
             return VYR3D_ERROR_GENERAL;
         }
@@ -279,16 +280,31 @@ uint32_t CRecorder::AdvancingTimeWord(uint32_t word) {
         m_lastTimeWord = -1;
         m_timeWordOffset = 0;
         m_timeWordStep = 0;
+        m_lastWordStep = 0;
     }
     // A source that starts again (a playback restarted, a camera reopened) counts from 0 again:
     // the recording goes on one frame step after its last word, or its replay would skip the rest.
+    // Other steps are the real capture times (a stall, a slow camera, a sleep replay as pauses),
+    // but a pause longer than a replay should sit through is shortened to the longest kept.
     int64_t shifted = static_cast<int64_t>(word) + m_timeWordOffset;
     if (m_lastTimeWord >= 0 && shifted < m_lastTimeWord) {
         const int64_t step = m_timeWordStep > 0 ? m_timeWordStep : kDefaultTimeWordStepMs;
         m_timeWordOffset = m_lastTimeWord + step - word;
         shifted = m_lastTimeWord + step;
+        m_lastWordStep = step;
+    } else if (m_lastTimeWord >= 0 && shifted - m_lastTimeWord > kLongestPauseMs) {
+        m_timeWordOffset = m_lastTimeWord + kLongestPauseMs - word;
+        shifted = m_lastTimeWord + kLongestPauseMs;
+        m_lastWordStep = kLongestPauseMs;
     } else if (m_lastTimeWord >= 0 && shifted > m_lastTimeWord) {
-        m_timeWordStep = shifted - m_lastTimeWord;
+        // The frame step a restart goes on by: a step like the one before it (a pause or a
+        // stall is not), at most a second.
+        const int64_t step = shifted - m_lastTimeWord;
+        if (m_lastWordStep > 0 && step <= 2 * m_lastWordStep && m_lastWordStep <= 2 * step &&
+            step <= kLongestFrameStepMs) {
+            m_timeWordStep = step;
+        }
+        m_lastWordStep = step;
     }
     m_lastTimeWord = shifted;
     return static_cast<uint32_t>(shifted);
@@ -454,13 +470,19 @@ VYR3D_ERROR_e CRecorder::OnRecordingStopped() {
 VYR3D_ERROR_e CRecorder::OnStartedRecordingToNewFile(const wchar_t* fileName) {
     VYR_INFO(s_recorderLogger, "Limit reached, new file is being recorded to: " << Narrow(fileName));
     const VYR3D_ERROR_e result = m_tcpServer.SendStartedRecordingToNewFile(fileName);
-    if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error sending recording to new file message to client");
+    if (result != VYR3D_SUCCESS && result != VYR3D_ERROR_NULL_ARGUMENT) {   // no client: nobody to tell
+        VYR_ERROR(s_recorderLogger, "Error sending recording to new file message to client");
+    }
     return result;
 }
 
 VYR3D_ERROR_e CRecorder::PlaybackCompleted() {
     VYR_DEBUG(s_recorderLogger, "Sending Playback Complete message to client");
     const VYR3D_ERROR_e result = m_tcpServer.SendPlaybackCompleted();
-    if (result != VYR3D_SUCCESS) VYR_ERROR(s_recorderLogger, "Error sending playback complete message to client");
+    if (result == VYR3D_ERROR_NULL_ARGUMENT) {
+        VYR_INFO(s_recorderLogger, "Playback completed; no client is connected to be told");
+    } else if (result != VYR3D_SUCCESS) {
+        VYR_ERROR(s_recorderLogger, "Error sending playback complete message to client");
+    }
     return result;
 }

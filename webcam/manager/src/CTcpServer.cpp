@@ -212,6 +212,19 @@ VYR3D_ERROR_e CTcpConnection::Start(ITcpConnectionListener* listener, ITcpConnec
     return VYR3D_SUCCESS;
 }
 
+namespace {
+// A client that went away (closed with bytes unread, or reset): information, not an error.
+bool PeerWentAway(int error) { return error == ECONNRESET || error == EPIPE; }
+
+void LogSendFailure(int error) {
+    if (PeerWentAway(error)) {
+        VYR_INFO(s_connectionLogger, "the client went away (send() failed: " << error << ")");
+    } else {
+        VYR_ERROR(s_connectionLogger, "send() failed: " << error);
+    }
+}
+}  // namespace
+
 bool CTcpConnection::SendAll(const uint8_t* data, size_t size) {
     size_t sent = 0;
     while (sent < size) {
@@ -290,10 +303,7 @@ bool CTcpConnection::Receive() {
     using Clock = std::chrono::steady_clock;
     for (;;) {
         if (m_closing) return false;
-        if (!FlushOutbox()) {
-            VYR_ERROR(s_connectionLogger, "send() failed: " << errno);
-            return false;
-        }
+        if (!FlushOutbox()) return false;   // SendToClient said why
         const auto quiet = [this] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_lastActivity).count();
         };
@@ -338,7 +348,11 @@ void CTcpConnection::SingleTcpConnectionProc() {
         }
         if (n < 0) {
             if (errno == EINTR) continue;
-            VYR_ERROR(s_connectionLogger, "recv() failed: " << errno);
+            if (PeerWentAway(errno)) {
+                VYR_INFO(s_connectionLogger, "the client reset the connection (recv() failed: " << errno << ")");
+            } else {
+                VYR_ERROR(s_connectionLogger, "recv() failed: " << errno);
+            }
             break;
         }
         m_assembler.Feed(buffer, static_cast<int32_t>(n), [this](const SCommandBase* command) {
@@ -360,7 +374,7 @@ void CTcpConnection::SingleTcpConnectionProc() {
             echoed = m_connectionSocket >= 0 && SendAll(buffer, static_cast<size_t>(n));
         }
         if (!echoed) {
-            VYR_ERROR(s_connectionLogger, "send() failed: " << errno);
+            LogSendFailure(errno);
             break;
         }
         // The client waited for the answer meanwhile: its idle time starts now.
@@ -409,7 +423,7 @@ VYR3D_ERROR_e CTcpConnection::SendToClient(const SCommandBase* command) {
         return VYR3D_ERROR_GENERAL;
     }
     if (!SendAll(reinterpret_cast<const uint8_t*>(command), static_cast<size_t>(command->m_commandSize))) {
-        VYR_ERROR(s_connectionLogger, "send() failed: " << errno);
+        LogSendFailure(errno);
         return VYR3D_ERROR_GENERAL;
     }
     VYR_TRACE(s_connectionLogger, "Exiting SendToCLient");
@@ -841,7 +855,7 @@ VYR3D_ERROR_e CTcpServer::Send(const SCommandBase* message, const char* errorTex
     // The connection lives while this send uses it.
     const std::shared_ptr<CTcpConnection> connection = Connection();
     if (!connection) {
-        VYR_ERROR(s_serverLogger, "pointer m_tcpConnection is null");
+        VYR_DEBUG(s_serverLogger, "No client is connected: nothing sent");   // nobody to tell is no error
         return VYR3D_ERROR_NULL_ARGUMENT;
     }
     // Queued for the connection's thread: a client that does not read never holds the caller.

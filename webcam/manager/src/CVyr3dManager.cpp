@@ -421,7 +421,7 @@ VYR3D_ERROR_e CVyr3dManager::Close() {
     if (m_doneEvent == nullptr && m_workerThread == nullptr && m_imagesBuffer.GetNumOfBuffers() == 0 &&
         m_warningsBuffer.GetNumOfBuffers() == 0 && m_metadataBuffer.GetNumOfBuffers() == 0 &&
         m_outputImagesBuffer.GetNumOfBuffers() == 0) {
-        VYR_WARNING(s_logger, "Manager already closed");
+        VYR_DEBUG(s_logger, "Manager already closed");   // a second close, as at exit: nothing to do
         return VYR3D_SUCCESS;
     }
     // The recording tool's commands use the source and the engine: the controller stops taking

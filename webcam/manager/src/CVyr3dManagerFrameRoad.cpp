@@ -131,10 +131,13 @@ VYR3D_ERROR_e CVyr3dManager::InsertImageToQueue(SImageHeader* imageHeader, bool&
         }
     }
     std::lock_guard lock(m_queueLock);
-    if (!m_imageQueue.empty()) m_imageQueue.pop_back();
+    // A waiting image is replaced by the newer one, which takes over its wake-up of the worker
+    // (pending, or taken by a worker about to remove it): a second one would find the queue empty.
+    const bool replaced = !m_imageQueue.empty();
+    if (replaced) m_imageQueue.pop_back();
     m_imageQueue.push_front(imageHeader);
     inserted = true;
-    if (!Vyr3DSyncSetEvent(m_pendingCaptureImages)) {
+    if (!replaced && !Vyr3DSyncSetEvent(m_pendingCaptureImages)) {
         VYR_ERROR(LOGGER, "Frame: " << (imageHeader != nullptr ? imageHeader->m_frameId : 0u) << " - Error " << errno
                                     << " while releasing semaphore m_pendingCaptureImages");
         return VYR3D_ERROR_GENERAL;
@@ -278,6 +281,8 @@ unsigned CVyr3dManager::WorkerProc() {
             SImageHeader* header = nullptr;
             if (RemoveImageFromQueue(header) != VYR3D_SUCCESS) {
                 VYR_ERROR(LOGGER, "Error calling RemoveImageFromQueue");
+            } else if (header == nullptr) {
+                VYR_DEBUG(LOGGER, "The start's empty entry: no image to process");   // the start's own wake-up
             } else {
                 ProcessNewImage(header);
             }

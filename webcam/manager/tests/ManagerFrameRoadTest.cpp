@@ -219,6 +219,47 @@ TEST_F(ManagerTest, TrackingEventsSwitchTheCpuMode) {
     }
 }
 
+// Images that come while the worker takes the one before: the queue of one keeps the newest,
+// and each image leaves one wake-up of the worker, never one for an image that is gone.
+TEST_F(ManagerTest, AReplacedImageLeavesNoWakeUpForAnEmptyQueue) {
+    m_source->sizeImage = 64;   // small images: many of them within the bound
+    StartAndDrainEmptyEntry();
+    LogCapture capture(LogLevel::Error);
+    constexpr uint32_t kImages = 30000;
+    constexpr uint32_t kAhead = 3;   // images the source may be ahead of the engine: within the ring
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (uint32_t id = 1; id <= kImages; ++id) {
+        while (id > m_engine.lastProcessedId + kAhead) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << id;
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(m_source->Deliver(id, static_cast<uint8_t>(id % 250 + 1), 10000000 + int64_t{id} * 330000), 0) << id;
+    }
+    // The last image is the newest when it comes: it is processed whatever was dropped before.
+    ASSERT_TRUE(Eventually([&] { return m_engine.lastProcessedId == kImages; }));
+    EXPECT_EQ(capture.Count("Queue is empty"), 0u);
+    EXPECT_EQ(capture.Count("", LogLevel::Error), 0u);
+}
+
+// The empty entry a start puts in the queue wakes the worker for no image: that is no warning.
+TEST_F(ManagerTest, TheStartsEmptyEntryIsNoWarning) {
+    LogCapture capture(LogLevel::Debug);
+    StartAndDrainEmptyEntry();
+    ASSERT_TRUE(Eventually([&] { return capture.Contains("empty entry: no image to process", LogLevel::Debug); }));
+    EXPECT_EQ(capture.Count("capturedImageHeader is NULL"), 0u);
+    EXPECT_EQ(capture.Count("", LogLevel::Warning), 0u);
+}
+
+// A second close of a closed manager (as at every exit) is nothing a user should be warned of.
+TEST_F(ManagerTest, ASecondCloseIsNoWarning) {
+    LogCapture capture(LogLevel::Debug);
+    EXPECT_EQ(m_manager->Close(), VYR3D_SUCCESS);
+    EXPECT_EQ(m_manager->Close(), VYR3D_SUCCESS);
+    EXPECT_TRUE(capture.Contains("Manager already closed", LogLevel::Debug));
+    EXPECT_EQ(capture.Count("already closed", LogLevel::Warning), 0u);
+    EXPECT_EQ(capture.Count("already closed", LogLevel::Error), 0u);
+}
+
 TEST_F(ManagerTest, SilenceRestartsTheSourceEveryTimeOut) {
     m_manager.reset();
     m_timeoutMs = 5;

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -582,6 +584,23 @@ protected:
 
     static fs::path Folder() { return fs::path(testing::TempDir()) / ("recorder_manager_" + std::to_string(getpid())); }
 
+    // Records played images of the given times (ms since their playback started), one at a time,
+    // into `name`, and returns the recording's time words.
+    std::vector<uint32_t> RecordPlayed(const std::string& name, const std::vector<int64_t>& times) {
+        m_recorder.OnSetImageAcquisitionSource(IMAGE_ACQUISITION_TYPE_FILE);   // no file set: its start is not needed
+        const std::wstring file = (m_dir / name).wstring();
+        EXPECT_EQ(m_recorder.OnStartRecording(file.c_str(), RECORDER_SOURCE_CAMERA, SRecordingLimits{}), VYR3D_SUCCESS);
+        uint32_t id = 0;
+        for (int64_t time : times) {
+            SImageHeader header = Received(id++, m_pixels);
+            header.m_timeStamp = time;
+            EXPECT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << time;
+            EXPECT_TRUE(Eventually([&] { return m_recorder.GetQueuedImages() == 0; }));
+        }
+        EXPECT_EQ(m_recorder.OnStopRecording(), VYR3D_SUCCESS);
+        return FrameTimeWords((m_dir / name).string());
+    }
+
     std::map<std::string, std::string> m_extraConfig;
     fs::path m_dir;
     uint16_t m_port = 0;
@@ -632,6 +651,29 @@ TEST_F(RecorderWithManager, ARestartIsNoLossAndNobodyConnectedIsNoError) {
     EXPECT_FALSE(capture.Contains("frame lost"));
     EXPECT_FALSE(capture.Contains("frame rate"));
     EXPECT_FALSE(capture.Contains("m_tcpConnection is null"));
+}
+
+// With no client connected, a playback that completes, lost frames and a recording that goes on
+// in its next file have nobody to tell: no error and no warning about it.
+TEST_F(RecorderWithManager, NobodyToTellIsNoError) {
+    LogCapture capture(LogLevel::Info);
+    EXPECT_EQ(m_recorder.PlaybackCompleted(), VYR3D_ERROR_NULL_ARGUMENT);
+    EXPECT_TRUE(capture.Contains("no client is connected", LogLevel::Info));
+    SRecordingLimits limits{};
+    limits.frameLimit = 2;
+    limits.recordToNextFile = 1;
+    const std::wstring file = (m_dir / "told.avi").wstring();
+    ASSERT_EQ(m_recorder.OnStartRecording(file.c_str(), RECORDER_SOURCE_CAMERA, limits), VYR3D_SUCCESS);
+    for (uint32_t id : {1u, 2u, 5u, 6u, 7u}) {
+        SImageHeader header = Received(id, m_pixels);
+        EXPECT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << id;
+        ASSERT_TRUE(Eventually([&] { return m_recorder.GetQueuedImages() == 0; }));
+    }
+    EXPECT_EQ(m_recorder.OnStopRecording(), VYR3D_SUCCESS);
+    EXPECT_TRUE(fs::exists(m_dir / "told_001.avi"));
+    EXPECT_TRUE(capture.Contains("Missing frames", LogLevel::Warning));   // the loss itself is worth a warning
+    EXPECT_EQ(capture.Count("", LogLevel::Error), 0u);
+    EXPECT_EQ(capture.Count("", LogLevel::Warning), 1u);
 }
 
 TEST_F(RecorderWithManager, AFullQueueLatchesUntilTheNextStart) {
@@ -820,6 +862,29 @@ struct ServerOnPort {
 };
 
 }  // namespace
+
+// A client that goes away with its echo unread (its close resets the connection) or with a
+// reset is information, as an orderly close is: no error, no warning.
+TEST(TcpServer, AClientThatGoesAwayWithAResetIsInformation) {
+    ServerOnPort served;
+    for (const bool explicitReset : {false, true}) {
+        LogCapture capture(LogLevel::Info);
+        {
+            ToolClient tool;
+            ASSERT_TRUE(tool.Connect(served.port));
+            ASSERT_TRUE(Eventually([&] { return served.server.IsServing(); }));
+            ASSERT_TRUE(tool.Send(SCommandBase{STOP_RECORDING, 8}));
+            ASSERT_TRUE(tool.WaitReadable());   // the echo has come, and stays unread
+            if (explicitReset) tool.Reset();
+        }
+        ASSERT_TRUE(Eventually([&] { return !served.server.IsServing(); })) << explicitReset;
+        ASSERT_TRUE(Eventually([&] { return capture.Contains("Exiting SingleTcpConnectionProc"); }));
+        EXPECT_TRUE(capture.Contains("the client reset the connection", LogLevel::Info)) << explicitReset;
+        EXPECT_EQ(capture.Count("", LogLevel::Error), 0u) << explicitReset;
+        EXPECT_EQ(capture.Count("", LogLevel::Warning), 0u) << explicitReset;
+    }
+    EXPECT_EQ(served.server.StopServer(), VYR3D_SUCCESS);
+}
 
 // A flood of unknown messages is echoed as ever but logged once per connection.
 TEST(TcpServer, UnknownMessagesAreLoggedOncePerConnection) {
@@ -1239,21 +1304,119 @@ TEST(TcpServer, ServesOnlyClientsOfTheServiceUserUnlessWidened) {
 
 // A playback that starts again while it is recorded counts its time from 0 again: the
 // recording's time words go on from where they were, so that its replay plays every frame.
+// Every other step is the real one (a stall, a slower camera, a dropped frame, a gap), but a
+// pause longer than the longest kept is shortened to it.
 TEST_F(RecorderWithManager, TimeWordsOfARecordingNeverGoBack) {
-    m_recorder.OnSetImageAcquisitionSource(IMAGE_ACQUISITION_TYPE_FILE);   // no file set: its start is not needed
-    const std::wstring file = (m_dir / "restarted.avi").wstring();
-    ASSERT_EQ(m_recorder.OnStartRecording(file.c_str(), RECORDER_SOURCE_CAMERA, SRecordingLimits{}), VYR3D_SUCCESS);
-    const int64_t times[] = {0, 33, 66, 99, 0, 33, 66, 20, 53};
-    uint32_t id = 0;
-    for (int64_t time : times) {
-        SImageHeader header = Received(id++, m_pixels);
-        header.m_timeStamp = time;
-        ASSERT_EQ(m_recorder.OnImageReceived(&header), VYR3D_SUCCESS) << time;
-        ASSERT_TRUE(Eventually([&] { return m_recorder.GetQueuedImages() == 0; }));
+    struct Case {
+        const char* name;
+        std::vector<int64_t> times;
+        std::vector<uint32_t> words;
+    };
+    const Case cases[] = {
+        {"restarted", {0, 33, 66, 99, 0, 33, 66, 20, 53, 153, 353}, {0, 33, 66, 99, 132, 165, 198, 231, 264, 364, 564}},
+        {"stalled", {1000, 1033, 1066, 1366, 1399}, {1000, 1033, 1066, 1366, 1399}},
+        {"slow", {0, 333, 666, 1000, 1333}, {0, 333, 666, 1000, 1333}},
+        {"dropped", {0, 200, 400, 801, 1001}, {0, 200, 400, 801, 1001}},
+        {"gapthenrestart", {0, 33, 66, 5066, 0, 33}, {0, 33, 66, 5066, 5099, 5132}},
+        {"twogaps", {0, 33, 66, 5066, 8066, 8099}, {0, 33, 66, 5066, 8066, 8099}},
+        {"longgap", {0, 33, 66, 60066, 60099}, {0, 33, 66, 5066, 5099}},
+        {"longgapthenrestart", {0, 33, 200033, 0, 33}, {0, 33, 5033, 5066, 5099}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RecordPlayed(std::string(c.name) + ".avi", c.times), c.words) << c.name;
     }
-    EXPECT_EQ(m_recorder.OnStopRecording(), VYR3D_SUCCESS);
-    const std::vector<uint32_t> words = FrameTimeWords((m_dir / "restarted.avi").string());
-    EXPECT_EQ(words, (std::vector<uint32_t>{0, 33, 66, 99, 132, 165, 198, 231, 264}));
+}
+
+namespace {
+
+// A recording played at a fixed rate on a clock that moves only by the player's own waits: the
+// time stamps handed over, in order, and the status the playback completed with.
+struct PacedReplay {
+    std::mutex mutex;
+    std::condition_variable completed;
+    CImageAcquisitionFileReader source;
+    std::vector<int64_t> times;
+    int32_t status = -1;
+    std::atomic<uint64_t> now{1000};
+    static PacedReplay* s_current;
+
+    static int32_t OnImage(SImageHeader* header, void* user) {
+        auto* self = static_cast<PacedReplay*>(user);
+        {
+            std::lock_guard lock(self->mutex);
+            self->times.push_back(header->m_timeStamp);
+        }
+        self->source.ReadASample(header);
+        return 0;
+    }
+    static VYR3D_ERROR_e OnCompletion(SPlaybackCompletionParams* params) {
+        std::lock_guard lock(s_current->mutex);
+        s_current->status = params->m_status;
+        s_current->completed.notify_all();
+        return VYR3D_SUCCESS;
+    }
+
+    bool Play(const std::wstring& file, int rate) {
+        s_current = this;
+        std::vector<uint8_t> pixels(921600);
+        SImageHeader buffer{};
+        buffer.m_imageData = pixels.data();
+        EXPECT_EQ(source.Init(), VYR3D_SUCCESS);
+        EXPECT_EQ(source.SetSourceFileName(file.c_str()), VYR3D_SUCCESS);
+        source.SetPlaybackFrameRate(rate);
+        CImageAcquisitionFileReader::PlaybackClock clock;
+        clock.now = [this] { return now.load(); };
+        clock.sleep = [this](uint32_t ms) { now += ms; };
+        source.SetPlaybackClock(clock);
+        source.SetImageAcquisitionCallback(OnImage, this);
+        source.SetCompletionCallback(OnCompletion);
+        if (source.Start() != VYR3D_SUCCESS) return false;
+        source.ReadASample(&buffer);
+        std::unique_lock lock(mutex);
+        const bool done = completed.wait_for(lock, std::chrono::seconds(60), [this] { return status != -1; });
+        lock.unlock();
+        source.Close();
+        s_current = nullptr;
+        return done;
+    }
+};
+PacedReplay* PacedReplay::s_current = nullptr;
+
+}  // namespace
+
+// A playback restarted twice while it is recorded, its player late by ten frames after the
+// first restart and paused for almost four seconds: the recording goes on one frame step after
+// its last word at each restart and keeps the real steps else, and played at the game's 30 frames a second it replays every frame,
+// in order, to its end.
+TEST_F(RecorderWithManager, ARecordingAcrossRestartsAndAPauseReplaysEveryFrame) {
+    const auto at = [](int frame) { return static_cast<int64_t>((frame * 1000 + 15) / 30); };   // ms at 30 fps
+    std::vector<int64_t> times;
+    for (int f = 0; f < 12; ++f) times.push_back(at(f));
+    times.push_back(0);                                     // restarted
+    for (int f = 11; f < 20; ++f) times.push_back(at(f));   // its player late by ten frames
+    for (int f = 0; f < 8; ++f) times.push_back(at(f));     // restarted again
+    for (int f = 120; f < 128; ++f) times.push_back(at(f)); // paused for almost four seconds
+    times.push_back(at(127) + 32);                          // the last just before its target
+    const std::vector<uint32_t> words = RecordPlayed("across.avi", times);
+    ASSERT_EQ(words.size(), times.size());
+    for (size_t i = 1; i < words.size(); ++i) {
+        // One frame step on at each restart; the late player and the pause keep their real time.
+        const uint32_t step = words[i] - words[i - 1];
+        const int64_t real = times[i] - times[i - 1];
+        if (real < 0) {
+            EXPECT_TRUE(step == 33u || step == 34u) << i;
+        } else {
+            EXPECT_EQ(step, static_cast<uint32_t>(real)) << i;
+        }
+    }
+    PacedReplay replay;
+    ASSERT_TRUE(replay.Play((m_dir / "across.avi").wstring(), 30));
+    EXPECT_EQ(replay.status, 0);
+    std::vector<int64_t> handed = replay.times;
+    handed.erase(std::unique(handed.begin(), handed.end()), handed.end());
+    std::vector<int64_t> recorded;
+    for (uint32_t word : words) recorded.push_back(static_cast<int64_t>(word - words[0]) * 10000);
+    EXPECT_EQ(handed, recorded);
 }
 
 // A client that closes its connection is a normal end: information, no error.

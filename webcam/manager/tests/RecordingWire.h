@@ -114,6 +114,17 @@ public:
         if (m_socket >= 0) ::close(m_socket);
         m_socket = -1;
     }
+    // Waits until bytes from the peer have arrived, reading none of them.
+    bool WaitReadable() {
+        pollfd fd{m_socket, POLLIN, 0};
+        return poll(&fd, 1, 30000) > 0;
+    }
+    // Closes with a reset instead of an orderly close.
+    void Reset() {
+        const linger immediate{1, 0};
+        setsockopt(m_socket, SOL_SOCKET, SO_LINGER, &immediate, sizeof immediate);
+        Close();
+    }
     bool Send(const void* data, size_t size) {
         return send(m_socket, data, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
     }

@@ -85,6 +85,8 @@ private:
     // Reads until the current frame reaches `target`; true when it read at least once.
     bool CatchUp(int64_t target, video::SamplePtr* sample, uint32_t* flags, Request* request);
     void CallCompletion(int32_t status, Request* request);
+    void EndOfFile(Request* request);
+    Request EndPaced(video::SamplePtr* sample, uint32_t* flags, Request request, int64_t interval);
     void CopyToClient(const SImageHeader* frame);
     // Hands the chosen frame to the client.
     void OnReadSample(const SImageHeader* frame, const video::SamplePtr& sample, uint32_t flags);
@@ -128,6 +130,15 @@ private:
     // (a frame read earlier can be the one handed over by a later request).
     int64_t m_lastDeliveredTime = -1;
     video::SamplePtr m_lastSample;
+    // The steps (100 ns) into the frame read last and into the one before it (0: none yet). A
+    // long step right after one the playback rate keeps up with is a pause in the file (a gap in
+    // its time words), not a rate the file cannot give.
+    int64_t m_lastFrameStep = 0;
+    int64_t m_stepBeforeLast = 0;
+    // Paced: the end of the file met while catching up, with the last frame read not yet handed
+    // over; it is handed over first, and the end's steps are taken at the next request.
+    bool m_holdEndOfFile = false;
+    bool m_endOfFilePending = false;
     // Frames whose time word does not advance (a video not recorded here) are timed by their
     // presentation times; decided on the second frame read of a run.
     int64_t m_firstSampleTime = 0;

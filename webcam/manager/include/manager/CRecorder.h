@@ -67,6 +67,10 @@ protected:
 
 private:
     static constexpr int64_t kDefaultTimeWordStepMs = 33;
+    // The longest pause a recording keeps (a long sleep or lock is shortened to it): its replay
+    // hands the frame before over again meanwhile, well within the worker's silence time-out.
+    static constexpr int64_t kLongestPauseMs = 5000;
+    static constexpr int64_t kLongestFrameStepMs = 1000;
 
     void StopStartedServices();
     // The time word a recorded image carries: never below the one recorded before it.
@@ -94,4 +98,5 @@ private:
     int64_t m_lastTimeWord = -1;
     int64_t m_timeWordOffset = 0;
     int64_t m_timeWordStep = 0;
+    int64_t m_lastWordStep = 0;   // the step to the last word, whatever it was
 };

@@ -256,6 +256,7 @@ public:
             calls.push_back("Process " + std::to_string(image->m_frameId));
             processed.push_back(frame);
         }
+        lastProcessedId = image->m_frameId;
         FillRecord(frame);
         if (holdResults) {
             std::lock_guard lock(m_lock);
@@ -333,6 +334,7 @@ public:
     VYR3D_ERROR_e initResult = VYR3D_SUCCESS;
     std::atomic<bool> holdResults{false};
     std::atomic<bool> blockProcess{false};   // read by the worker, set by the test
+    std::atomic<uint32_t> lastProcessedId{0};   // the id of the frame Process was called with last
     uint32_t accessValue = 0;
     std::vector<int32_t> union_;
 

@@ -46,9 +46,13 @@ public:
     }
     bool IsModified() const { return m_modified; }
     void SetModified(bool m) { m_modified = m; }
-    // Whether the last load stopped before the end of the file: its first save keeps the file aside.
+    // Whether the last load left something of the file out (an object or a value skipped, or
+    // the reading stopped before the end): its first save keeps the file aside.
     bool IsReadInPart() const { return m_readInPart; }
     void SetReadInPart(bool r) { m_readInPart = r; }
+    // Whether the last load could not open the file: a file that is there is then never saved over.
+    bool IsUnopened() const { return m_unopened; }
+    void SetUnopened(bool u) { m_unopened = u; }
     void SetChangeListener(ChangeListener l) { m_listener = std::move(l); }
     const ChangeListener& GetChangeListener() const { return m_listener; }
 
@@ -70,6 +74,7 @@ private:
     bool m_pendingNotification = false;
     bool m_modified = false;
     bool m_readInPart = false;
+    bool m_unopened = false;
     bool m_clearing = false;
     ChangeListener m_listener;
 };

@@ -83,6 +83,21 @@ protected:
         return nullptr;
     }
 
+    // Five nodes N0..N4 (Ids ID_N0..ID_N4) saved by the manager to Whole.pkg, unloaded again;
+    // the file's text.
+    std::string SaveFiveNodes() {
+        CPackage* whole = m_manager->CreatePackage(Name("Whole.pkg"));
+        for (int i = 0; i < 5; ++i) {
+            CTestNode* n = Node("N" + std::to_string(i), "ID_N" + std::to_string(i));
+            n->SetCount(i + 1);
+            n->SetSpeed(0.5f);
+            whole->AddObject(n);
+        }
+        EXPECT_EQ(m_manager->SavePackage(whole), kOk);
+        Unload(whole);
+        return ReadText(m_tmp.Path() + "Whole.pkg");
+    }
+
     test::TempFolder m_tmp;
     CPackageManager* m_manager = nullptr;
     ReportHook m_savedHook = nullptr;
@@ -227,18 +242,9 @@ TEST_F(PackageTest, UnknownPropertiesAndClassesAreSkippedWhole) {
 // Five objects written by the manager, then the file cut short at several places: each load
 // names the package, and its first save keeps the file as it was beside the new one.
 TEST_F(PackageTest, PackageCutShortIsNamedAndKeptAsideBeforeItIsReplaced) {
-    CPackage* whole = m_manager->CreatePackage(Name("Whole.pkg"));
-    for (int i = 0; i < 5; ++i) {
-        CTestNode* n = Node("N" + std::to_string(i), "ID_N" + std::to_string(i));
-        n->SetCount(i + 1);
-        n->SetSpeed(0.5f);
-        whole->AddObject(n);
-    }
-    ASSERT_EQ(m_manager->SavePackage(whole), kOk);
-    const std::string text = ReadText(m_tmp.Path() + "Whole.pkg");
+    const std::string text = SaveFiveNodes();
     const size_t third = text.find("CTestNode", text.find("ID_N2"));
     ASSERT_NE(third, std::string::npos);
-    Unload(whole);
     EXPECT_TRUE(g_warnings.empty());
     CPackage* again = Load("Whole.pkg");
     EXPECT_EQ(again->GetObjectCount(), 5);
@@ -307,16 +313,7 @@ TEST_F(PackageTest, PackageCutShortIsNamedAndKeptAsideBeforeItIsReplaced) {
 // marks the package read in part, so its first save keeps the file as it was beside the new one,
 // and a load after that save finds every object the first load read.
 TEST_F(PackageTest, DamageInsideAnObjectKeepsTheFileAsideBeforeItIsReplaced) {
-    CPackage* whole = m_manager->CreatePackage(Name("Whole.pkg"));
-    for (int i = 0; i < 5; ++i) {
-        CTestNode* n = Node("N" + std::to_string(i), "ID_N" + std::to_string(i));
-        n->SetCount(i + 1);
-        n->SetSpeed(0.5f);
-        whole->AddObject(n);
-    }
-    ASSERT_EQ(m_manager->SavePackage(whole), kOk);
-    const std::string text = ReadText(m_tmp.Path() + "Whole.pkg");
-    Unload(whole);
+    const std::string text = SaveFiveNodes();
     const size_t third = text.find("CTestNode", text.find("ID_N1"));
     const size_t fourth = text.find("CTestNode", third + 1);
     ASSERT_NE(fourth, std::string::npos);

@@ -162,6 +162,11 @@ TEST_F(ConfigTest, FaultyFilesStopLoadingAndReportTheirStatus) {
         EXPECT_EQ(config.GetLastRequestError(), c.status);
         EXPECT_EQ(config.GetInteger(L"/Skeleton/Head/ValidationMaxTime"), 4000);
         EXPECT_EQ(config.GetLastRequestError(), c.status);
+        // The reason, naming the file, for a message to the user.
+        const char* file = c.status == CConfig::STATUS_BASE_FILE_ERROR   ? "ConfigBase.xml"
+                           : c.status == CConfig::STATUS_SPEC_FILE_ERROR ? "ConfigSpec.xml"
+                                                                         : "ConfigDev.xml";
+        EXPECT_NE(config.GetFilesErrorText().find(file), std::string::npos) << config.GetFilesErrorText();
     }
     // A good load clears the file status; nesting up to the bound loads.
     for (const char* f : {"ConfigBase.xml", "ConfigSpec.xml", "ConfigDev.xml"}) std::remove(f);
@@ -169,6 +174,7 @@ TEST_F(ConfigTest, FaultyFilesStopLoadingAndReportTheirStatus) {
     CConfig& config = Load();
     config.GetInteger(L"/Skeleton/Head/MarginSize");
     EXPECT_EQ(config.GetLastRequestError(), CConfig::STATUS_OK);
+    EXPECT_EQ(config.GetFilesErrorText(), "");
 }
 
 TEST_F(ConfigTest, ConversionRules) {
@@ -257,6 +263,7 @@ TEST_F(ConfigTest, MissingKeyGivesNeutralValuesAndNotFound) {
     // A successful get clears the status again.
     config.GetInteger(L"/Skeleton/Head/MarginSize");
     EXPECT_EQ(config.GetLastRequestError(), CConfig::STATUS_OK);
+    EXPECT_EQ(config.GetFilesErrorText(), "");
 }
 
 TEST_F(ConfigTest, ParamWithTextIsAPathAndBarePathsAreWarned) {

@@ -127,6 +127,7 @@ void CHighScoreManager::Load() {
     std::unique_ptr<IDataStream> in = files->OpenFromPackedStorages(CFilename(path, path, false), true);
     int openError = 0;
     if (!in) {
+        errno = 0;
         in = files->OpenDiskFile(path, true);
         openError = errno;
     }
@@ -137,8 +138,8 @@ void CHighScoreManager::Load() {
         std::error_code ec;
         if (in || std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
             m_keepFile = true;
-            const std::string why = in ? "it cannot be read" : std::string("it cannot be opened (") +
-                                                                      std::strerror(openError) + ")";
+            std::string why = in ? "it cannot be read" : "it cannot be opened";
+            if (!in && openError != 0) why += std::string(" (") + std::strerror(openError) + ")";
             Warn((path + " holds the high scores, but " + why + ": it is not replaced, and the scores of this "
                   "session are not saved").c_str());
         }

@@ -368,6 +368,27 @@ TEST_F(PackageTest, DamageInsideAnObjectKeepsTheFileAsideBeforeItIsReplaced) {
     }
 }
 
+// On a full disk (writes past 64 bytes fail, in a child process) the copy of a package read in
+// part cannot be made: no cut copy stays, and the file is not replaced.
+TEST_F(PackageTest, PackageReadInPartOnAFullDiskLeavesNoCopyAndIsNotReplaced) {
+    const std::string text = SaveFiveNodes();
+    const std::string damaged = text.substr(0, text.size() / 2);
+    m_tmp.Write("Half.pkg", damaged);
+    CPackage* p = Load("Half.pkg");
+    ASSERT_TRUE(p->IsReadInPart());
+    p->AddObject(Node("Added"));
+    const int failures = test::RunInChild({64, false}, [&] {
+        g_warnings.clear();
+        const bool refused = m_manager->SavePackage(p) == kErrWriteFile;
+        const bool told = g_warnings.size() == 1 && g_warnings[0].find("cannot be kept aside") != std::string::npos;
+        return (refused ? 0 : 1) | (told ? 0 : 2);
+    });
+    EXPECT_EQ(failures, 0) << "1: saved over it; 2: not told";
+    EXPECT_EQ(ReadText(m_tmp.Path() + "Half.pkg"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(m_tmp.Path() + "Half.pkg.damaged")) << "a cut copy stays behind";
+    EXPECT_FALSE(std::filesystem::exists(m_tmp.Path() + "Half.pkg.tmp"));
+}
+
 // A package file that is there but cannot be opened (another user's, mode 000) is never written
 // over by what the package holds without it. The game runs as another user in a child process
 // when the tests run as root, who may open anything.

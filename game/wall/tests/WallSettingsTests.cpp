@@ -299,7 +299,10 @@ TEST_F(HighScoreTest, FileThatCannotBeOpenedOrReadIsNeverReplaced) {
         const bool saved = m->Save() || m->Save();
         return (toldOnce ? 0 : 1) | (saved ? 2 : 0) | (g_settingsWarnings.size() != 1 ? 4 : 0);
     });
-    EXPECT_EQ(failures, 0) << "1: not told once, naming the file; 2: saved over it; 4: told again";
+    const bool ran = failures != test::kChildNotSetUp;
+    if (ran) {
+        EXPECT_EQ(failures, 0) << "1: not told once, naming the file; 2: saved over it; 4: told again";
+    }
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReadBytes(path), original);
     EXPECT_FALSE(fs::exists(path + ".tmp"));
@@ -317,6 +320,7 @@ TEST_F(HighScoreTest, FileThatCannotBeOpenedOrReadIsNeverReplaced) {
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(g_settingsWarnings.size(), 1u);
     m->Uninitialize();
+    if (!ran) GTEST_SKIP() << "the file that cannot be opened: this process cannot run a child as another user";
 }
 
 // When the copy cannot be made, a file read only in part is not replaced at all.

@@ -407,7 +407,10 @@ TEST_F(PackageTest, PackageThatCannotBeOpenedIsNeverWrittenOver) {
         const bool named = g_warnings.size() == 1 && g_warnings[0].find(path + " is not written over") != std::string::npos;
         return (told ? 0 : 1) | (refused ? 0 : 2) | (named ? 0 : 4);
     });
-    EXPECT_EQ(failures, 0) << "1: the load did not say so; 2: saved over it; 4: the refusal does not name it";
+    const bool ran = failures != test::kChildNotSetUp;
+    if (ran) {
+        EXPECT_EQ(failures, 0) << "1: the load did not say so; 2: saved over it; 4: the refusal does not name it";
+    }
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(ReadText(path), original);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
@@ -419,6 +422,7 @@ TEST_F(PackageTest, PackageThatCannotBeOpenedIsNeverWrittenOver) {
     ASSERT_EQ(m_manager->SavePackage(fresh), kOk);
     EXPECT_FALSE(fresh->IsUnopened());
     EXPECT_NE(ReadText(m_tmp.Path() + "Fresh.pkg").find("First"), std::string::npos);
+    if (!ran) GTEST_SKIP() << "the file that cannot be opened: this process cannot run a child as another user";
 }
 
 TEST_F(PackageTest, FileReferencesStayInsideTheDataFolderAndNestBounded) {

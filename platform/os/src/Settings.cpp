@@ -196,6 +196,15 @@ Store Parse(std::istream& in) {
                 take(rest, rest);
             continue;
         }
+        // A header with something before its '[' (a stray byte, a byte-order mark inside the
+        // file): its values are none of the section before, so they stay unread, as after a
+        // header that names no key. Every key the store writes starts with a hive's name.
+        Value v;
+        if (text.find("[HKEY_") != std::string::npos && !ParseValue(text, v)) {
+            keyless = true;
+            current->unread.push_back(line);
+            continue;
+        }
         take(text, line);
     }
     return store;

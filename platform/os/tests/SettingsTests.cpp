@@ -204,6 +204,7 @@ TEST_F(SettingsTest, HeadersJoinedIndentedOrAfterAByteOrderMarkKeepTheirValues) 
          nullptr},
         {"a header after a tab, values after blanks", other + "\t[HKEY_LOCAL_MACHINE\\Software\\Game]\n  " + game,
          {{"HKEY_LOCAL_MACHINE", "Software\\Game", "FirstRun", "0"},
+          {"HKEY_LOCAL_MACHINE", "Software\\Game", "Language", "1"},
           {"HKEY_LOCAL_MACHINE", "Software\\Game", "TutorialIndex", "3"}},
          nullptr},
         {"a byte-order mark before the first header", "\xEF\xBB\xBF" + other + "[HKEY_CURRENT_USER\\Software\\Window]\n\"Left\"=\"5\"\n",
@@ -257,6 +258,52 @@ TEST_F(SettingsTest, AHeaderNamingNoKeyLeavesTheSectionBeforeItAlone) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\"V\"=dword:00000001\n"), std::string::npos) << text;
     EXPECT_NE(text.find(keyless), std::string::npos) << text;
+}
+
+// A header with another byte before its '[' is no header the store can read: the values after it
+// stay unread until the next good header, kept in the file where they were, and never replace
+// a value of the section before.
+TEST_F(SettingsTest, AHeaderWithAByteBeforeItLeavesTheSectionBeforeItAlone) {
+    const std::string other = "[HKEY_CURRENT_USER\\Software\\Other]\n\"FirstRun\"=\"1\"\n";
+    const std::string game = "\"FirstRun\"=\"0\"\n\"Language\"=\"2\"\n";
+    const std::string after = "[HKEY_CURRENT_USER\\Software\\After]\n\"Left\"=\"5\"\n";
+    const struct {
+        const char* what;
+        std::string header;
+    } cases[] = {
+        {"a control byte", "\x01[HKEY_LOCAL_MACHINE\\Software\\Game]"},
+        {"a byte-order mark inside the file", "\xEF\xBB\xBF[HKEY_LOCAL_MACHINE\\Software\\Game]"},
+        {"a letter after blanks", "  x[HKEY_LOCAL_MACHINE\\Software\\Game]"},
+        {"a quote", "\"[HKEY_LOCAL_MACHINE\\Software\\Game]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(fs::path(path).parent_path());
+        const std::string kept = c.header + "\n" + game;
+        std::ofstream(path) << other << kept << after;
+        SettingsStore s(path);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::string t;
+            EXPECT_EQ(s.ReadString(HKCU, "Software\\Other", "FirstRun", t), SettingResult::Ok) << "pass " << pass;
+            EXPECT_EQ(t, "1") << "pass " << pass;
+            EXPECT_EQ(s.ReadString(HKCU, "Software\\Other", "Language", t), SettingResult::NotFound) << "pass " << pass;
+            EXPECT_EQ(s.ReadString(HKCU, "Software\\After", "Left", t), SettingResult::Ok) << "pass " << pass;
+            EXPECT_EQ(t, "5") << "pass " << pass;
+            ASSERT_EQ(s.WriteString(HKCU, "Software\\Other", "Written", std::to_string(pass)), SettingResult::Ok);
+        }
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(kept), std::string::npos) << text;
+    }
+    // A damaged value holding a '[' but no header costs only itself.
+    fs::remove_all(dir);
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << other << "\"Path\"=\"C:\\[x]\n\"Language\"=\"2\"\n";
+    SettingsStore s(path);
+    std::string t;
+    EXPECT_EQ(s.ReadString(HKCU, "Software\\Other", "Language", t), SettingResult::Ok);
+    EXPECT_EQ(t, "2");
 }
 
 TEST_F(SettingsTest, ValuesPersistAcrossProcessesAndConcurrentWritersLoseNothing) {

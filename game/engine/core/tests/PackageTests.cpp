@@ -425,6 +425,36 @@ TEST_F(PackageTest, PackageThatCannotBeOpenedIsNeverWrittenOver) {
     if (!ran) GTEST_SKIP() << "the file that cannot be opened: this process cannot run a child as another user";
 }
 
+// The marks a load leaves are of the file it read: a package given another file that is there
+// saves over that file as it would over any other, with no refusal and no copy of it.
+TEST_F(PackageTest, ALoadsMarksStayWithTheFileItRead) {
+    const std::string text = SaveFiveNodes();
+    m_tmp.Write("Half.pkg", text.substr(0, text.size() / 2));
+    const struct {
+        const char* what;
+        const char* from;
+    } cases[] = {{"read in part", "Half.pkg"}, {"not opened", "Gone.pkg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_tmp.Write("Chosen.pkg", text);
+        std::filesystem::remove(m_tmp.Path() + "Chosen.pkg.damaged");
+        CPackage* p = Load(c.from);
+        ASSERT_TRUE(p->IsReadInPart() || p->IsUnopened());
+        p->SetFilename(p->GetFilename());
+        EXPECT_TRUE(p->IsReadInPart() || p->IsUnopened()) << "the same file keeps its marks";
+        p->SetFilename(Name("Chosen.pkg"));
+        EXPECT_FALSE(p->IsReadInPart());
+        EXPECT_FALSE(p->IsUnopened());
+        p->AddObject(Node("Chosen"));
+        g_warnings.clear();
+        ASSERT_EQ(m_manager->SavePackage(p), kOk);
+        EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
+        EXPECT_FALSE(std::filesystem::exists(m_tmp.Path() + "Chosen.pkg.damaged"));
+        EXPECT_NE(ReadText(m_tmp.Path() + "Chosen.pkg").find("\"Chosen\""), std::string::npos);
+        Unload(p);
+    }
+}
+
 TEST_F(PackageTest, FileReferencesStayInsideTheDataFolderAndNestBounded) {
     m_tmp.Write("Parts/Leaf.obj", std::string("@ Persistence File Format v1.0\nCTestNode\n(\n\tName = \"FromFile\"\n)\n{\n}\n"));
     m_tmp.Write("Self.obj", std::string("@ x\nCTestNode\n(\n\tName = \"Self\"\n)\n{\n\tParent = FILE: \"Self.obj\"\n}\n"));

@@ -35,7 +35,14 @@ public:
     int32_t IndexOf(const CBaseClass* object) const { return m_objects.IndexOf(object); }
 
     const CFilename& GetFilename() const { return m_filename; }
-    void SetFilename(const CFilename& f) { m_filename = f; }
+    // The marks of the last load are of the file it read: another file starts without them.
+    void SetFilename(const CFilename& f) {
+        if (!(f == m_filename)) {
+            m_readInPart = false;
+            m_unopened = false;
+        }
+        m_filename = f;
+    }
     bool GetRegisteredPackage() const { return m_registered; }
     void SetRegisteredPackage(bool r) { m_registered = r; }
     bool IsNotificationPending() const { return m_pendingNotification; }

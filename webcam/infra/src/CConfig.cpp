@@ -216,7 +216,10 @@ bool CConfig::Refresh(const std::wstring& key) {
     for (_variableValueOrigin origin : {ORIGIN_DEV_FILE, ORIGIN_SPEC_FILE, ORIGIN_BASE_FILE}) {
         if (m_variables[origin].count(key) == 0) continue;
         m_variables[origin].clear();
+        // The files' reason goes with their status, which a refresh leaves as the load set it.
+        const std::string filesError = m_filesError;
         if (ParseXMLFile(origin)) return true;
+        m_filesError = filesError;
         VYR_ERROR(s_logger, "Parameter: " << WstringToString(key) << " not found in file: " << static_cast<int>(origin));
         return false;
     }

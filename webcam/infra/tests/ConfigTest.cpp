@@ -300,6 +300,19 @@ TEST_F(ConfigTest, RefreshRereadsTheLayerHoldingTheKey) {
     EXPECT_TRUE(capture.Contains("Parameter: /Skeleton/Head/MarginSize not found in file: 2", LogLevel::Error));
     EXPECT_EQ(config.GetInteger(L"/Skeleton/Head/MarginSize"), 15);
     EXPECT_EQ(config.GetLastRequestError(), CConfig::STATUS_OK);
+    EXPECT_EQ(config.GetFilesErrorText(), "");
+
+    // After a load that failed, a refresh that fails keeps the reason of the file the status names.
+    WriteText("ConfigBase.xml", ConfigXml({{"/Skeleton/Head/MarginSize", "20"}}));
+    WriteText("ConfigSpec.xml", ConfigXml({{"/Skeleton/Head/BoundsMaxDescDist", "1"}}));
+    Load();
+    const std::string reason =
+        "There is a parameter in ConfigSpec.xml that isn't defined in ConfigBase.xml: /Skeleton/Head/BoundsMaxDescDist";
+    ASSERT_EQ(config.GetFilesErrorText(), reason);
+    WriteText("ConfigBase.xml", "<configuration>");
+    EXPECT_FALSE(config.Refresh(L"/Skeleton/Head/MarginSize"));
+    EXPECT_EQ(config.GetLastRequestError(), CConfig::STATUS_SPEC_FILE_ERROR);
+    EXPECT_EQ(config.GetFilesErrorText(), reason);
 }
 
 }  // namespace

@@ -82,8 +82,10 @@ bool CVyrTracker::Init(std::string& message) {
         std::printf("Init successful\n");
         return true;
     }
-    message = "Initialization Failed With Error Code: " + std::to_string(static_cast<int>(result)) +
-              ".\nExiting Game.";
+    message = "Initialization Failed With Error Code: " + std::to_string(static_cast<int>(result)) + ".\n";
+    // A configuration file that did not load is named with the reason, as the error stream has it.
+    if (const std::string why = ::CConfig::GetInstance().GetFilesErrorText(); !why.empty()) message += why + ".\n";
+    message += "Exiting Game.";
     std::printf("%s", message.c_str());
     return false;
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "vyr3d_manager_testing/ManagerTestSupport.h"
 #include "brisko_shell_testing/ProgramEnvironment.h"
+#include "infra/CConfig.h"
 #include "manager/CVyr3dManager.h"
 #include "manager/ServiceEngineFactory.h"
 #include "manager/VYR3D_SDK_Service.h"
@@ -249,6 +251,28 @@ TEST(VyrTrackerRealEngine, CameraSourceWithoutACameraFailsToStart) {
     EXPECT_NE(message.find("Failed With Error Code: "), std::string::npos) << message;
     EXPECT_NE(message.find("Exiting Game."), std::string::npos) << message;
     EXPECT_GT(none.calls, 0) << "the camera search never looked at the device listing";
+}
+
+// A configuration file nested too deep ends the start with a box that names the file and the
+// reason beside the API's code, as the error stream does.
+TEST(VyrTrackerRealEngine, AConfigurationNestedTooDeepIsNamedInTheBox) {
+    devices::FixedDeviceInterfaces none;
+    manager_test::ConfigFolder folder(std::map<std::string, std::string>{});
+    std::string deep = "<configuration>";
+    for (int i = 0; i < 300; ++i) deep += "<a>";
+    for (int i = 0; i < 300; ++i) deep += "</a>";
+    std::ofstream(folder.Dir() / "ConfigBase.xml") << deep << "</configuration>";
+    CConfig::GetInstance().LoadValues();
+    SetServiceEngineFactory({});
+    CVyrTracker* tracker = NewTracker();
+    const TrackerStop stop;
+    std::string message;
+    EXPECT_FALSE(tracker->Init(message));
+    EXPECT_EQ(message.rfind("Initialization Failed With Error Code: ", 0), 0u) << message;
+    EXPECT_NE(message.find("\nConfiguration file ConfigBase.xml nests elements deeper than 256 levels.\n"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("Exiting Game."), std::string::npos) << message;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "wall/CHighScoreManager.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "core/CFileSystem.h"
@@ -24,11 +26,14 @@ void WriteInt32(std::vector<uint8_t>& out, int32_t v) {
 }
 }  // namespace
 
-bool ParseHighScores(const uint8_t* data, size_t size, std::vector<SHighScoreEntry>& out) {
+bool ParseHighScores(const uint8_t* data, size_t size, std::vector<SHighScoreEntry>& out, std::string* leftOut) {
     size_t pos = 0;
-    bool whole = true;
+    bool longName = false, cut = false;
     while (pos < size) {
-        if (size - pos < kHighScoreFixedBytes) return true;   // cut short in its fixed fields
+        if (size - pos < kHighScoreFixedBytes) {
+            cut = true;   // cut short in its fixed fields: those bytes are no record
+            break;
+        }
         const uint8_t* p = data + pos;
         SHighScoreEntry e;
         e.LeftBestScore = ReadInt32(p);
@@ -44,11 +49,19 @@ bool ParseHighScores(const uint8_t* data, size_t size, std::vector<SHighScoreEnt
         if (pos < size) ++pos;   // the "#"
         // A name too long is left out; the next record starts after its "#".
         if (tooLong)
-            whole = false;
+            longName = true;
         else
             out.push_back(std::move(e));
     }
-    return whole;
+    if (leftOut) {
+        leftOut->clear();
+        if (longName) *leftOut = "a record whose level name is too long";
+        if (cut) {
+            if (!leftOut->empty()) *leftOut += " and ";
+            *leftOut += "the last " + std::to_string(size - pos) + " bytes, a record cut short";
+        }
+    }
+    return !longName && !cut;
 }
 
 std::vector<uint8_t> SerializeHighScores(const std::vector<const SHighScoreEntry*>& entries, int32_t* skipped) {
@@ -112,18 +125,34 @@ void CHighScoreManager::Load() {
     const std::string path = FilePath();
     CFileSystem* files = CFileSystem::Get();
     std::unique_ptr<IDataStream> in = files->OpenFromPackedStorages(CFilename(path, path, false), true);
-    if (!in) in = files->OpenDiskFile(path, true);
-    if (!in) return;
+    int openError = 0;
+    if (!in) {
+        errno = 0;
+        in = files->OpenDiskFile(path, true);
+        openError = errno;
+    }
     void* data = nullptr;
     size_t size = 0;
-    if (Failed(in->ReadAll(data, size))) return;
+    if (!in || Failed(in->ReadAll(data, size))) {
+        // A file that is there but cannot be read is never replaced by what this session records.
+        std::error_code ec;
+        if (in || std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
+            m_keepFile = true;
+            std::string why = in ? "it cannot be read" : "it cannot be opened";
+            if (!in && openError != 0) why += std::string(" (") + std::strerror(openError) + ")";
+            Warn((path + " holds the high scores, but " + why + ": it is not replaced, and the scores of this "
+                  "session are not saved").c_str());
+        }
+        return;
+    }
     std::vector<SHighScoreEntry> read;
-    const bool whole = ParseHighScores(static_cast<const uint8_t*>(data), size, read);
+    std::string leftOut;
+    const bool whole = ParseHighScores(static_cast<const uint8_t*>(data), size, read, &leftOut);
     in->FreeData(data);
     // A file read only in part is copied aside before a save can replace it, and the start-up
     // warnings say so once, naming both files.
     if (!whole) {
-        std::string text = path + " holds a level name that is too long: that record is left out";
+        std::string text = path + " is read in part: " + leftOut + " is left out";
         if (os::FileExists(path)) {
             const std::string kept = os::KeepAside(path);
             m_keepFile = kept.empty();

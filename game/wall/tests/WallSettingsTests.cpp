@@ -2,6 +2,7 @@
 // values in the settings store.
 #include <gtest/gtest.h>
 
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "brisko_core_testing/ChildProcess.h"
 #include "core/ReportingHooks.h"
 #include "platform/os/Settings.h"
 #include "wall/CCalibrationHelper.h"
@@ -188,9 +190,10 @@ TEST_F(HighScoreTest, ReaderCasesTable) {
         {"one", rec, 1, true, "A"},
         {"duplicates", cat(rec, rec), 2, true, "A"},
         {"name cut by the end", {1, 0, 0, 0, 2, 3, 0, 0, 0, 4, 1, 'A', 'B'}, 1, true, "AB"},
-        {"fixed fields cut short", cat(rec, {9, 9, 9}), 1, true, "A"},
+        {"fixed fields cut short", cat(rec, {9, 9, 9}), 1, false, "A"},
         // Past the first score but short of the name: no record is made up of the one before.
-        {"fixed fields cut after the first score", cat(rec, {9, 0, 0, 0, 9, 9, 9}), 1, true, "A"},
+        {"fixed fields cut after the first score", cat(rec, {9, 0, 0, 0, 9, 9, 9}), 1, false, "A"},
+        {"a record cut short after a name too long", cat(cat(rec, cat(longName, {'#'})), {9, 0, 0}), 1, false, "A"},
         {"empty name", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '#'}, 1, true, ""},
         {"empty name ended by the end", cat(rec, std::vector<uint8_t>(11, 0)), 2, true, ""},
         {"name too long", cat(rec, longName), 1, false, "A"},
@@ -215,44 +218,109 @@ TEST_F(HighScoreTest, ReaderCasesTable) {
     m->Uninitialize();
 }
 
-// A start, a level's end and an exit on a file with a record the reader leaves out: every record
-// is still on the disk, the file as it was beside the new one, told once with both names.
+// A start, a level's end and an exit on a file the reader leaves something out of: every record
+// read is still on the disk, the file as it was beside the new one, told once with both names.
 TEST_F(HighScoreTest, FileReadInPartIsKeptBeforeItIsReplaced) {
-    std::vector<uint8_t> original = {1, 0, 0, 0, 2, 3, 0, 0, 0, 4, 1, 'A', '#'};
-    original.insert(original.end(), 11, 0);
-    original.insert(original.end(), kHighScoreMaxNameLength + 1, 'x');
-    original.push_back('#');
+    const std::vector<uint8_t> a = {1, 0, 0, 0, 2, 3, 0, 0, 0, 4, 1, 'A', '#'};
     const std::vector<uint8_t> b = {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'B', '#'};
-    original.insert(original.end(), b.begin(), b.end());
+    std::vector<uint8_t> longName(11, 0);
+    longName.insert(longName.end(), kHighScoreMaxNameLength + 1, 'x');
+    longName.push_back('#');
+    const std::vector<uint8_t> cutRecord = {7, 0, 0, 0, 1, 7};
+    auto cat = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> original;
+        const char* leftOut;
+    } cases[] = {
+        {"a name too long", cat({a, longName, b}), "level name is too long"},
+        {"a name too long, then a record cut in its fixed fields", cat({a, b, longName, cutRecord}), "cut short"},
+        {"a record cut in its fixed fields", cat({a, b, cutRecord}), "the last 6 bytes"},
+    };
     const std::string path = CHighScoreManager::FilePath();
-    WriteBytes(path, original);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+        g_settingsWarnings.clear();
+        WriteBytes(path, c.original);
 
+        CHighScoreManager* m = CHighScoreManager::GetInstance();
+        m->Initialize();
+        m->Load();
+        ASSERT_EQ(m->GetEntryCount(), 2u);
+        EXPECT_EQ(m->GetEntry("B")->LeftBestScore, 5);   // read on past the long name
+        m->GetEntry("C")->LeftBestScore = 9;
+        ASSERT_TRUE(m->Save());
+        m->GetEntry("C")->LeftBestScore = 10;
+        ASSERT_TRUE(m->Save());   // the second save keeps nothing more
+        m->Uninitialize();
+
+        EXPECT_EQ(ReadBytes(path + ".damaged"), c.original);
+        EXPECT_FALSE(std::filesystem::exists(path + ".damaged.2"));
+        ASSERT_EQ(g_settingsWarnings.size(), 1u);
+        const std::string& told = g_settingsWarnings[0];
+        EXPECT_NE(told.find(path + ".damaged"), std::string::npos) << told;
+        EXPECT_NE(told.find(path + " "), std::string::npos) << told;
+        EXPECT_NE(told.find(c.leftOut), std::string::npos) << told;
+        m = CHighScoreManager::GetInstance();
+        m->Initialize();
+        m->Load();
+        ASSERT_EQ(m->GetEntryCount(), 3u);
+        EXPECT_EQ(m->GetEntry("A")->LeftBestScore, 1);
+        EXPECT_EQ(m->GetEntry("B")->LeftBestScore, 5);
+        EXPECT_EQ(m->GetEntry("C")->LeftBestScore, 10);
+        m->Uninitialize();
+        EXPECT_EQ(g_settingsWarnings.size(), 1u) << "the file saved is whole";
+    }
+}
+
+// A file that is there but cannot be opened (another user's, mode 000) or read (a folder in its
+// place) is never replaced: the load says so once, naming it, and the saves keep it. The game
+// runs in a child process as another user when the tests run as root, who may open anything.
+TEST_F(HighScoreTest, FileThatCannotBeOpenedOrReadIsNeverReplaced) {
+    const std::string path = CHighScoreManager::FilePath();
+    const std::vector<uint8_t> original = {1, 0, 0, 0, 2, 3, 0, 0, 0, 4, 1, 'A', '#'};
+    WriteBytes(path, original);
+    namespace fs = std::filesystem;
+    for (fs::path dir = fs::path(path).parent_path(); dir.string().size() >= m_dir.size(); dir = dir.parent_path())
+        fs::permissions(dir, fs::perms::all);
+    fs::permissions(path, fs::perms::none);
+    const int failures = test::RunInChild({0, true}, [&] {
+        CHighScoreManager* m = CHighScoreManager::GetInstance();
+        m->Initialize();
+        m->Load();
+        const bool toldOnce = g_settingsWarnings.size() == 1 && g_settingsWarnings[0].find(path) != std::string::npos &&
+                              g_settingsWarnings[0].find("not replaced") != std::string::npos;
+        m->GetEntry("New")->LeftBestScore = 1;
+        const bool saved = m->Save() || m->Save();
+        return (toldOnce ? 0 : 1) | (saved ? 2 : 0) | (g_settingsWarnings.size() != 1 ? 4 : 0);
+    });
+    const bool ran = failures != test::kChildNotSetUp;
+    if (ran) {
+        EXPECT_EQ(failures, 0) << "1: not told once, naming the file; 2: saved over it; 4: told again";
+    }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadBytes(path), original);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    fs::remove(path);
+    fs::create_directories(path);
+    g_settingsWarnings.clear();
     CHighScoreManager* m = CHighScoreManager::GetInstance();
     m->Initialize();
     m->Load();
-    ASSERT_EQ(m->GetEntryCount(), 2u);
-    EXPECT_EQ(m->GetEntry("B")->LeftBestScore, 5);   // read on past the long name
-    m->GetEntry("C")->LeftBestScore = 9;
-    ASSERT_TRUE(m->Save());
-    m->GetEntry("C")->LeftBestScore = 10;
-    ASSERT_TRUE(m->Save());   // the second save keeps nothing more
-    m->Uninitialize();
-
-    EXPECT_EQ(ReadBytes(path + ".damaged"), original);
-    EXPECT_FALSE(std::filesystem::exists(path + ".damaged.2"));
-    size_t told = 0;
-    for (const std::string& w : g_settingsWarnings)
-        if (w.find(path + ".damaged") != std::string::npos && w.find(path + " ") != std::string::npos) ++told;
-    EXPECT_EQ(told, 1u);
+    ASSERT_EQ(g_settingsWarnings.size(), 1u);
+    EXPECT_NE(g_settingsWarnings[0].find(path + " "), std::string::npos) << g_settingsWarnings[0];
+    m->GetEntry("New")->LeftBestScore = 1;
+    EXPECT_FALSE(m->Save());
+    EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(g_settingsWarnings.size(), 1u);
-    m = CHighScoreManager::GetInstance();
-    m->Initialize();
-    m->Load();
-    ASSERT_EQ(m->GetEntryCount(), 3u);
-    EXPECT_EQ(m->GetEntry("A")->LeftBestScore, 1);
-    EXPECT_EQ(m->GetEntry("B")->LeftBestScore, 5);
-    EXPECT_EQ(m->GetEntry("C")->LeftBestScore, 10);
     m->Uninitialize();
+    if (!ran) GTEST_SKIP() << "the file that cannot be opened: this process cannot run a child as another user";
 }
 
 // When the copy cannot be made, a file read only in part is not replaced at all.
@@ -272,6 +340,26 @@ TEST_F(HighScoreTest, FileReadInPartThatCannotBeKeptIsNotReplaced) {
     EXPECT_FALSE(m->Save());
     EXPECT_EQ(ReadBytes(path), original);
     m->Uninitialize();
+}
+
+// On a full disk (writes past 64 bytes fail, in a child process) the copy of a file read in
+// part cannot be made: no cut copy stays, and the file is not replaced.
+TEST_F(HighScoreTest, FileReadInPartOnAFullDiskLeavesNoCopyAndIsNotReplaced) {
+    std::vector<uint8_t> original = {1, 0, 0, 0, 2, 3, 0, 0, 0, 4, 1, 'A', '#'};
+    original.insert(original.end(), 11, 0);
+    original.insert(original.end(), kHighScoreMaxNameLength + 1, 'x');
+    const std::string path = CHighScoreManager::FilePath();
+    WriteBytes(path, original);
+    const int replaced = test::RunInChild({64, false}, [] {
+        CHighScoreManager* m = CHighScoreManager::GetInstance();
+        m->Initialize();
+        m->Load();
+        m->GetEntry("New")->LeftBestScore = 1;
+        return m->Save() ? 1 : 0;
+    });
+    EXPECT_EQ(replaced, 0) << "the file was replaced";
+    EXPECT_EQ(ReadBytes(path), original);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged")) << "a cut copy stays behind";
 }
 
 TEST_F(HighScoreTest, FailedWriteKeepsTheOldFileAndHashNamesAreNotWritten) {

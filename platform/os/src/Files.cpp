@@ -85,11 +85,14 @@ std::string KeepAside(const std::string& path) {
             continue;
         }
         // Never over an existing copy: an earlier one holds what an earlier read could not.
-        if (!fs::copy_file(path, copy, fs::copy_options::none, ec))
+        const bool copied = fs::copy_file(path, copy, fs::copy_options::none, ec);
+        // On the disk, name included, before the original may be replaced. A copy cut short
+        // (a full disk) is no copy: it goes, and the caller keeps the file.
+        if (!copied || !Sync(copy, O_RDONLY) || !Sync(folder, O_RDONLY | O_DIRECTORY)) {
+            if (copied || ec.value() != EEXIST)
+                fs::remove(copy, ec);
             return {};
-        // On the disk, name included, before the original may be replaced.
-        if (!Sync(copy, O_RDONLY) || !Sync(folder, O_RDONLY | O_DIRECTORY))
-            return {};
+        }
         return copy;
     }
     return {};

@@ -100,10 +100,32 @@ bool Unquote(const std::string& s, size_t& pos, std::string& out) {
     return false;
 }
 
-// The key a header line names, or empty when it names none. A header cut before its `]` still
-// names the key it spells, so the values under it keep their section.
-std::string HeaderKey(const std::string& line) {
-    const size_t close = line.rfind(']');
+// Reads one value line; false when the line is no value the store can read.
+bool ParseValue(const std::string& line, Value& v);
+
+bool Blank(const std::string& s, size_t from) {
+    return s.find_first_not_of(" \t", from) == std::string::npos;
+}
+
+// Splits a header line ("[" first) into the key it names, empty when it names none, and the text
+// after its "]" (leading blanks dropped). A header cut before its "]" still names the key it
+// spells, so the values under it keep their section. When text follows the last "]", the header
+// ends at the first "]" that a value follows (a header joined to its first value), else at the
+// last one; the text after it is a line of the section.
+std::string HeaderKey(const std::string& line, std::string& rest) {
+    rest.clear();
+    size_t close = line.rfind(']');
+    if (close != std::string::npos && !Blank(line, close + 1)) {
+        for (size_t at = line.find(']'); at != std::string::npos; at = line.find(']', at + 1)) {
+            const size_t start = line.find_first_not_of(" \t", at + 1);
+            Value v;
+            if (start != std::string::npos && ParseValue(line.substr(start), v)) {
+                close = at;
+                break;
+            }
+        }
+        rest = line.substr(line.find_first_not_of(" \t", close + 1));
+    }
     std::string key = close == std::string::npos ? line.substr(1) : line.substr(1, close - 1);
     while (!key.empty() && std::isspace(static_cast<unsigned char>(key.back())))
         key.pop_back();
@@ -136,13 +158,31 @@ Store Parse(std::istream& in) {
     // After a header that names no key, the lines up to the next good header belong to no
     // section the store knows: they are kept, in order, after that header.
     bool keyless = false;
-    while (std::getline(in, line)) {
+    // A value line, or a line kept as it was, of the current section.
+    auto take = [&](const std::string& text, const std::string& asItWas) {
+        Value v;
+        if (keyless || current->key.empty() || !ParseValue(text, v))
+            current->unread.push_back(asItWas);
+        else
+            current->values[Lower(v.name)] = std::move(v);
+    };
+    for (bool first = true; std::getline(in, line); first = false) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        // A byte-order mark some editors put before the first line.
+        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            line.erase(0, 3);
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
-        if (line[0] == '[') {
-            std::string key = HeaderKey(line);
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos) {
+            current->unread.push_back(line);
+            continue;
+        }
+        const std::string text = line.substr(start);
+        if (text[0] == '[') {
+            std::string rest;
+            std::string key = HeaderKey(text, rest);
             keyless = key.empty();
             if (keyless) {
                 current->unread.push_back(line);
@@ -152,14 +192,20 @@ Store Parse(std::istream& in) {
             if (sec.key.empty())
                 sec.key = key;
             current = &sec;
+            if (!rest.empty())
+                take(rest, rest);
             continue;
         }
+        // A header with something before its '[' (a stray byte, a byte-order mark inside the
+        // file): its values are none of the section before, so they stay unread, as after a
+        // header that names no key. Every key the store writes starts with a hive's name.
         Value v;
-        if (keyless || current->key.empty() || !ParseValue(line, v)) {
+        if (text.find("[HKEY_") != std::string::npos && !ParseValue(text, v)) {
+            keyless = true;
             current->unread.push_back(line);
             continue;
         }
-        current->values[Lower(v.name)] = std::move(v);
+        take(text, line);
     }
     return store;
 }

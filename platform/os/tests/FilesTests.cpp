@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using namespace os;
 namespace fs = std::filesystem;
@@ -111,6 +117,30 @@ TEST_F(FilesTest, KeepAsideUsesACopyOfTheSameBytesAgain) {
     Touch(file, "firsT");
     EXPECT_EQ(KeepAside(file), file + ".damaged.3");
     EXPECT_FALSE(fs::exists(file + ".damaged.4"));
+}
+
+// A copy cut short by a full disk (writes past 16 bytes fail, in a child process) is removed,
+// and the answer says the file could not be kept; the next copy takes the first name.
+TEST_F(FilesTest, KeepAsideRemovesACopyCutShort) {
+    const std::string file = (root / "HighScore.bin").string();
+    const std::string bytes(4096, 'h');
+    Touch(file, bytes);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{16, 16};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(KeepAside(file).empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a failed copy is reported as none";
+    EXPECT_FALSE(fs::exists(file + ".damaged")) << "the cut copy stays behind";
+    ASSERT_EQ(KeepAside(file), file + ".damaged");
+    std::ifstream copy(file + ".damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), bytes);
 }
 
 TEST(Files, DataPathsUseForwardSlashes) {

@@ -170,6 +170,74 @@ TEST_F(SettingsTest, RewritesKeepEveryValueAndEveryLineTheyCouldNotRead) {
     }
 }
 
+// A header joined to its first value, a header after blanks and one after a byte-order mark:
+// each value is read in its own section, never in the one before, and a start's read, a write
+// and a read again keep every value and every line of text the store could not read.
+TEST_F(SettingsTest, HeadersJoinedIndentedOrAfterAByteOrderMarkKeepTheirValues) {
+    struct Expected {
+        const char* hive;
+        const char* key;
+        const char* name;
+        const char* value;
+    };
+    const std::string other = "[HKEY_CURRENT_USER\\Software\\Other]\n\"Stays\"=\"k\"\n";
+    const std::string game = "\"FirstRun\"=\"0\"\n\"Language\"=\"1\"\n\"TutorialIndex\"=\"3\"\n";
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<Expected> values;
+        const char* keptText;   // a line the store cannot read, kept in the file
+    } cases[] = {
+        {"a header joined to its value", other + "[HKEY_CURRENT_USER\\Software\\Keep]\"Kept\"=\"yes\"\n\"More\"=\"2\"\n",
+         {{"HKEY_CURRENT_USER", "Software\\Keep", "Kept", "yes"}, {"HKEY_CURRENT_USER", "Software\\Keep", "More", "2"}},
+         nullptr},
+        {"a header joined to its value after blanks", other + "[HKEY_CURRENT_USER\\Software\\Keep] \t\"Kept\"=\"yes\"\n",
+         {{"HKEY_CURRENT_USER", "Software\\Keep", "Kept", "yes"}}, nullptr},
+        {"a header joined to a value holding ]", other + "[HKEY_CURRENT_USER\\Software\\Keep]\"Kept\"=\"y]es\"\n",
+         {{"HKEY_CURRENT_USER", "Software\\Keep", "Kept", "y]es"}}, nullptr},
+        {"a header followed by words", other + "[HKEY_CURRENT_USER\\Software\\Keep] not a value\n\"More\"=\"2\"\n",
+         {{"HKEY_CURRENT_USER", "Software\\Keep", "More", "2"}}, "not a value\n"},
+        {"a header after a blank", other + " [HKEY_LOCAL_MACHINE\\Software\\Game]\n" + game,
+         {{"HKEY_LOCAL_MACHINE", "Software\\Game", "FirstRun", "0"},
+          {"HKEY_LOCAL_MACHINE", "Software\\Game", "Language", "1"},
+          {"HKEY_LOCAL_MACHINE", "Software\\Game", "TutorialIndex", "3"}},
+         nullptr},
+        {"a header after a tab, values after blanks", other + "\t[HKEY_LOCAL_MACHINE\\Software\\Game]\n  " + game,
+         {{"HKEY_LOCAL_MACHINE", "Software\\Game", "FirstRun", "0"},
+          {"HKEY_LOCAL_MACHINE", "Software\\Game", "Language", "1"},
+          {"HKEY_LOCAL_MACHINE", "Software\\Game", "TutorialIndex", "3"}},
+         nullptr},
+        {"a byte-order mark before the first header", "\xEF\xBB\xBF" + other + "[HKEY_CURRENT_USER\\Software\\Window]\n\"Left\"=\"5\"\n",
+         {{"HKEY_CURRENT_USER", "Software\\Window", "Left", "5"}}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path) << c.file;
+        SettingsStore s(path);
+        std::vector<Expected> all = c.values;
+        all.push_back({"HKEY_CURRENT_USER", "Software\\Other", "Stays", "k"});
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const Expected& e : all) {
+                std::string t;
+                EXPECT_EQ(s.ReadString(e.hive, e.key, e.name, t), SettingResult::Ok) << e.name << " pass " << pass;
+                EXPECT_EQ(t, e.value) << e.name << " pass " << pass;
+                if (std::string(e.key) != "Software\\Other") {
+                    EXPECT_EQ(s.ReadString(HKCU, "Software\\Other", e.name, t), SettingResult::NotFound)
+                        << e.name << " moved into the section before, pass " << pass;
+                }
+            }
+            ASSERT_EQ(s.WriteString(HKCU, "Software\\Other", "Written", std::to_string(pass)), SettingResult::Ok);
+        }
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (c.keptText) {
+            EXPECT_NE(text.find(c.keptText), std::string::npos) << text;
+        }
+    }
+}
+
 // Values after a header that names no key are not taken into the section before it, where a
 // later one of the same name would replace the user's value.
 TEST_F(SettingsTest, AHeaderNamingNoKeyLeavesTheSectionBeforeItAlone) {
@@ -190,6 +258,52 @@ TEST_F(SettingsTest, AHeaderNamingNoKeyLeavesTheSectionBeforeItAlone) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("\"V\"=dword:00000001\n"), std::string::npos) << text;
     EXPECT_NE(text.find(keyless), std::string::npos) << text;
+}
+
+// A header with another byte before its '[' is no header the store can read: the values after it
+// stay unread until the next good header, kept in the file where they were, and never replace
+// a value of the section before.
+TEST_F(SettingsTest, AHeaderWithAByteBeforeItLeavesTheSectionBeforeItAlone) {
+    const std::string other = "[HKEY_CURRENT_USER\\Software\\Other]\n\"FirstRun\"=\"1\"\n";
+    const std::string game = "\"FirstRun\"=\"0\"\n\"Language\"=\"2\"\n";
+    const std::string after = "[HKEY_CURRENT_USER\\Software\\After]\n\"Left\"=\"5\"\n";
+    const struct {
+        const char* what;
+        std::string header;
+    } cases[] = {
+        {"a control byte", "\x01[HKEY_LOCAL_MACHINE\\Software\\Game]"},
+        {"a byte-order mark inside the file", "\xEF\xBB\xBF[HKEY_LOCAL_MACHINE\\Software\\Game]"},
+        {"a letter after blanks", "  x[HKEY_LOCAL_MACHINE\\Software\\Game]"},
+        {"a quote", "\"[HKEY_LOCAL_MACHINE\\Software\\Game]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(fs::path(path).parent_path());
+        const std::string kept = c.header + "\n" + game;
+        std::ofstream(path) << other << kept << after;
+        SettingsStore s(path);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::string t;
+            EXPECT_EQ(s.ReadString(HKCU, "Software\\Other", "FirstRun", t), SettingResult::Ok) << "pass " << pass;
+            EXPECT_EQ(t, "1") << "pass " << pass;
+            EXPECT_EQ(s.ReadString(HKCU, "Software\\Other", "Language", t), SettingResult::NotFound) << "pass " << pass;
+            EXPECT_EQ(s.ReadString(HKCU, "Software\\After", "Left", t), SettingResult::Ok) << "pass " << pass;
+            EXPECT_EQ(t, "5") << "pass " << pass;
+            ASSERT_EQ(s.WriteString(HKCU, "Software\\Other", "Written", std::to_string(pass)), SettingResult::Ok);
+        }
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(kept), std::string::npos) << text;
+    }
+    // A damaged value holding a '[' but no header costs only itself.
+    fs::remove_all(dir);
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << other << "\"Path\"=\"C:\\[x]\n\"Language\"=\"2\"\n";
+    SettingsStore s(path);
+    std::string t;
+    EXPECT_EQ(s.ReadString(HKCU, "Software\\Other", "Language", t), SettingResult::Ok);
+    EXPECT_EQ(t, "2");
 }
 
 TEST_F(SettingsTest, ValuesPersistAcrossProcessesAndConcurrentWritersLoseNothing) {

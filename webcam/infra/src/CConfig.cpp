@@ -72,6 +72,7 @@ bool CConfig::ParseAllXMLFiles() {
         }
     }
     m_filesStatus = STATUS_OK;
+    m_filesError.clear();
     return true;
 }
 
@@ -93,18 +94,22 @@ bool CConfig::ParseXMLFile(_variableValueOrigin origin) {
         return true;
     }
     pugi::xml_document doc;
-    if (!doc.load_file(name.c_str(), pugi::parse_default, pugi::encoding_auto)) {
+    if (const pugi::xml_parse_result parsed = doc.load_file(name.c_str(), pugi::parse_default, pugi::encoding_auto);
+        !parsed) {
         if (origin == ORIGIN_DEV_FILE) {
             VYR_ERROR(s_logger, "Development configuration file is corrupted");
         } else {
             VYR_ERROR(s_logger, "Configuration file " << name << " is corrupted");
         }
+        m_filesError = "Configuration file " + name + " is corrupted: " + parsed.description() + " at byte " +
+                       std::to_string(parsed.offset);
         return false;
     }
     // The tree walk below recurses once per level.
     if (infra::NestsDeeperThan(doc, infra::kXmlMaxNesting)) {
-        VYR_ERROR(s_logger, "Configuration file " << name << " nests elements deeper than " << infra::kXmlMaxNesting
-                                                  << " levels");
+        m_filesError = "Configuration file " + name + " nests elements deeper than " +
+                       std::to_string(infra::kXmlMaxNesting) + " levels";
+        VYR_ERROR(s_logger, m_filesError);
         return false;
     }
     return GetDataFromXmlTree(doc.child("configuration"), L"", origin);
@@ -112,7 +117,8 @@ bool CConfig::ParseXMLFile(_variableValueOrigin origin) {
 
 bool CConfig::GetDataFromXmlTree(const pugi::xml_node& node, const std::wstring& path, _variableValueOrigin origin) {
     if (!node) {
-        VYR_ERROR(s_logger, "No configuration root to the xml tree in file " << m_fileNames[origin]);
+        m_filesError = "No configuration root to the xml tree in file " + m_fileNames[origin];
+        VYR_ERROR(s_logger, m_filesError);
         return false;
     }
     if (node.first_child()) {
@@ -133,17 +139,20 @@ bool CConfig::GetDataFromXmlTree(const pugi::xml_node& node, const std::wstring&
     if (m_variables[ORIGIN_CODE_DEFAULT].count(key) == 0) {
         VYR_ERROR(s_logger, "There is a parameter in the xml file " << fileName << " that doesn't have a default value"
                                                                     << '\t' << " or  in the code: " << WstringToString(key));
+        m_filesError = "Configuration file " + fileName + " holds a parameter that has no default value: " +
+                       WstringToString(key);
         return false;
     }
     Layer& layer = m_variables[origin];
     if (layer.count(key) != 0) {
-        VYR_ERROR(s_logger, "There is a parameter in the xml file " << fileName
-                                                                    << " that is defined twice: " << WstringToString(key));
+        m_filesError = "There is a parameter in the xml file " + fileName + " that is defined twice: " + WstringToString(key);
+        VYR_ERROR(s_logger, m_filesError);
         return false;
     }
     if (origin == ORIGIN_SPEC_FILE && m_variables[ORIGIN_BASE_FILE].count(key) == 0) {
-        VYR_ERROR(s_logger, "There is a parameter in " << fileName << " that isn't defined in "
-                                                       << m_fileNames[ORIGIN_BASE_FILE] << ": " << WstringToString(key));
+        m_filesError = "There is a parameter in " + fileName + " that isn't defined in " + m_fileNames[ORIGIN_BASE_FILE] +
+                       ": " + WstringToString(key);
+        VYR_ERROR(s_logger, m_filesError);
         return false;
     }
     layer.emplace(key, Utf8ToWide(node.attribute("value").value()));
@@ -192,6 +201,11 @@ VYR_CONFIG_GETTER(std::wstring, GetWstring, std::wstring())
 VYR_CONFIG_GETTER(std::vector<std::wstring>, GetWstringVector, std::vector<std::wstring>())
 #undef VYR_CONFIG_GETTER
 
+std::string CConfig::GetFilesErrorText() const {
+    std::shared_lock<std::shared_mutex> lock(m_layersMutex);
+    return m_filesStatus != STATUS_OK ? m_filesError : std::string();
+}
+
 CConfig::_lastRequestStatus CConfig::GetLastRequestError() const {
     const _lastRequestStatus files = m_filesStatus;
     return files != STATUS_OK ? files : m_lastRequestStatus.load();
@@ -202,7 +216,10 @@ bool CConfig::Refresh(const std::wstring& key) {
     for (_variableValueOrigin origin : {ORIGIN_DEV_FILE, ORIGIN_SPEC_FILE, ORIGIN_BASE_FILE}) {
         if (m_variables[origin].count(key) == 0) continue;
         m_variables[origin].clear();
+        // The files' reason goes with their status, which a refresh leaves as the load set it.
+        const std::string filesError = m_filesError;
         if (ParseXMLFile(origin)) return true;
+        m_filesError = filesError;
         VYR_ERROR(s_logger, "Parameter: " << WstringToString(key) << " not found in file: " << static_cast<int>(origin));
         return false;
     }

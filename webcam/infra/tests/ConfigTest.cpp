@@ -121,12 +121,13 @@ TEST_F(ConfigTest, FaultyFilesStopLoadingAndReportTheirStatus) {
         Status status;
         const char* message;
         int marginSize;   // value read back afterwards
+        std::string reason = message;   // for the user, naming the file
     } cases[] = {
         {"unknown key in base", ConfigXml({{"/Skeleton/Head/MarginSize", "20"}, {"/Skeleton/Head/Misspelt", "1"}}),
          ConfigXml({{"/Skeleton/Head/MarginSize", "21"}}), "", CConfig::STATUS_BASE_FILE_ERROR,
          "There is a parameter in the xml file ConfigBase.xml that doesn't have a default value\t or  in the code: "
          "/Skeleton/Head/Misspelt",
-         20},
+         20, "Configuration file ConfigBase.xml holds a parameter that has no default value: /Skeleton/Head/Misspelt"},
         {"ConfigSpec key missing in base", goodBase, ConfigXml({{"/Skeleton/Head/BoundsMaxDescDist", "1"}}), "",
          CConfig::STATUS_SPEC_FILE_ERROR,
          "There is a parameter in ConfigSpec.xml that isn't defined in ConfigBase.xml: /Skeleton/Head/BoundsMaxDescDist",
@@ -136,9 +137,11 @@ TEST_F(ConfigTest, FaultyFilesStopLoadingAndReportTheirStatus) {
          CConfig::STATUS_DEV_FILE_ERROR,
          "There is a parameter in the xml file ConfigDev.xml that is defined twice: /Skeleton/Head/MarginSize", 30},
         {"malformed base", "<configuration><Skeleton>", "", "", CConfig::STATUS_BASE_FILE_ERROR,
-         "Configuration file ConfigBase.xml is corrupted", 15},
+         "Configuration file ConfigBase.xml is corrupted", 15,
+         "Configuration file ConfigBase.xml is corrupted: Start-end tags mismatch at byte 24"},
         {"malformed dev", goodBase, "", "<configuration", CConfig::STATUS_DEV_FILE_ERROR,
-         "Development configuration file is corrupted", 20},
+         "Development configuration file is corrupted", 20,
+         "Configuration file ConfigDev.xml is corrupted: Error parsing start element tag at byte 13"},
         {"no configuration root", "<settings><param name=\"x\" value=\"1\"/></settings>", "", "",
          CConfig::STATUS_BASE_FILE_ERROR, "No configuration root to the xml tree in file ConfigBase.xml", 15},
         {"base nested too deep", NestedXml(16000), "", "", CConfig::STATUS_BASE_FILE_ERROR,
@@ -162,6 +165,7 @@ TEST_F(ConfigTest, FaultyFilesStopLoadingAndReportTheirStatus) {
         EXPECT_EQ(config.GetLastRequestError(), c.status);
         EXPECT_EQ(config.GetInteger(L"/Skeleton/Head/ValidationMaxTime"), 4000);
         EXPECT_EQ(config.GetLastRequestError(), c.status);
+        EXPECT_EQ(config.GetFilesErrorText(), c.reason);
     }
     // A good load clears the file status; nesting up to the bound loads.
     for (const char* f : {"ConfigBase.xml", "ConfigSpec.xml", "ConfigDev.xml"}) std::remove(f);
@@ -169,6 +173,7 @@ TEST_F(ConfigTest, FaultyFilesStopLoadingAndReportTheirStatus) {
     CConfig& config = Load();
     config.GetInteger(L"/Skeleton/Head/MarginSize");
     EXPECT_EQ(config.GetLastRequestError(), CConfig::STATUS_OK);
+    EXPECT_EQ(config.GetFilesErrorText(), "");
 }
 
 TEST_F(ConfigTest, ConversionRules) {
@@ -257,6 +262,7 @@ TEST_F(ConfigTest, MissingKeyGivesNeutralValuesAndNotFound) {
     // A successful get clears the status again.
     config.GetInteger(L"/Skeleton/Head/MarginSize");
     EXPECT_EQ(config.GetLastRequestError(), CConfig::STATUS_OK);
+    EXPECT_EQ(config.GetFilesErrorText(), "");
 }
 
 TEST_F(ConfigTest, ParamWithTextIsAPathAndBarePathsAreWarned) {
@@ -294,6 +300,19 @@ TEST_F(ConfigTest, RefreshRereadsTheLayerHoldingTheKey) {
     EXPECT_TRUE(capture.Contains("Parameter: /Skeleton/Head/MarginSize not found in file: 2", LogLevel::Error));
     EXPECT_EQ(config.GetInteger(L"/Skeleton/Head/MarginSize"), 15);
     EXPECT_EQ(config.GetLastRequestError(), CConfig::STATUS_OK);
+    EXPECT_EQ(config.GetFilesErrorText(), "");
+
+    // After a load that failed, a refresh that fails keeps the reason of the file the status names.
+    WriteText("ConfigBase.xml", ConfigXml({{"/Skeleton/Head/MarginSize", "20"}}));
+    WriteText("ConfigSpec.xml", ConfigXml({{"/Skeleton/Head/BoundsMaxDescDist", "1"}}));
+    Load();
+    const std::string reason =
+        "There is a parameter in ConfigSpec.xml that isn't defined in ConfigBase.xml: /Skeleton/Head/BoundsMaxDescDist";
+    ASSERT_EQ(config.GetFilesErrorText(), reason);
+    WriteText("ConfigBase.xml", "<configuration>");
+    EXPECT_FALSE(config.Refresh(L"/Skeleton/Head/MarginSize"));
+    EXPECT_EQ(config.GetLastRequestError(), CConfig::STATUS_SPEC_FILE_ERROR);
+    EXPECT_EQ(config.GetFilesErrorText(), reason);
 }
 
 }  // namespace

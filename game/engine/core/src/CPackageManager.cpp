@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "core/CFileSystem.h"
 #include "core/CPackage.h"
@@ -289,10 +290,14 @@ Result CPackageManager::LoadPackage(CPackage* package) {
                 break;
             }
         }
+        // Every warning of the reader tells of something left out of the package: an object or
+        // a value skipped, a reference left empty, or the rest of the file.
+        if (!context.log.empty()) readInPart = true;
     }
     file.Close();
     package->SetModified(false);
     package->SetReadInPart(readInPart);
+    package->SetUnopened(!open);
     m_current.Set(previous.Get() ? previous.Get() : GetDefaultPackage());
     m_loadContext = outerContext;
     if (!context.log.empty()) {
@@ -310,8 +315,18 @@ Result CPackageManager::SavePackage(CPackage* package) {
     CPackageSaveContext* outer = m_saveContext;
     m_saveContext = &context;
 
-    // A file read only in part is kept before what was read of it replaces it.
     const std::string native = os::DataPathToNative(path);
+    // A file that is there but could not be opened holds objects the package never had.
+    std::error_code ec;
+    if (package->IsUnopened() &&
+        std::filesystem::symlink_status(native, ec).type() != std::filesystem::file_type::not_found) {
+        m_saveContext = outer;
+        std::string text = "Package \"" + package->GetName() + "\" could not be opened when it was loaded: " +
+                           native + " is not written over";
+        Warn(text.c_str());
+        return kErrWriteFile;
+    }
+    // A file read only in part is kept before what was read of it replaces it.
     if (package->IsReadInPart() && os::FileExists(native)) {
         const std::string kept = os::KeepAside(native);
         if (kept.empty()) {
@@ -352,6 +367,7 @@ Result CPackageManager::SavePackage(CPackage* package) {
     }
     package->SetModified(false);
     package->SetReadInPart(false);   // the file now holds the whole package
+    package->SetUnopened(false);
     return kOk;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "brisko_core_testing/ChildProcess.h"
 #include "brisko_core_testing/TempFolder.h"
 #include "TestClasses.h"
 #include "core/CFileStream.h"
@@ -80,6 +81,21 @@ protected:
         for (int32_t i = 0; i < p->GetObjectCount(); ++i)
             if (p->GetObjectAt(i) && p->GetObjectAt(i)->GetName() == name) return static_cast<CTestNode*>(p->GetObjectAt(i));
         return nullptr;
+    }
+
+    // Five nodes N0..N4 (Ids ID_N0..ID_N4) saved by the manager to Whole.pkg, unloaded again;
+    // the file's text.
+    std::string SaveFiveNodes() {
+        CPackage* whole = m_manager->CreatePackage(Name("Whole.pkg"));
+        for (int i = 0; i < 5; ++i) {
+            CTestNode* n = Node("N" + std::to_string(i), "ID_N" + std::to_string(i));
+            n->SetCount(i + 1);
+            n->SetSpeed(0.5f);
+            whole->AddObject(n);
+        }
+        EXPECT_EQ(m_manager->SavePackage(whole), kOk);
+        Unload(whole);
+        return ReadText(m_tmp.Path() + "Whole.pkg");
     }
 
     test::TempFolder m_tmp;
@@ -226,18 +242,9 @@ TEST_F(PackageTest, UnknownPropertiesAndClassesAreSkippedWhole) {
 // Five objects written by the manager, then the file cut short at several places: each load
 // names the package, and its first save keeps the file as it was beside the new one.
 TEST_F(PackageTest, PackageCutShortIsNamedAndKeptAsideBeforeItIsReplaced) {
-    CPackage* whole = m_manager->CreatePackage(Name("Whole.pkg"));
-    for (int i = 0; i < 5; ++i) {
-        CTestNode* n = Node("N" + std::to_string(i), "ID_N" + std::to_string(i));
-        n->SetCount(i + 1);
-        n->SetSpeed(0.5f);
-        whole->AddObject(n);
-    }
-    ASSERT_EQ(m_manager->SavePackage(whole), kOk);
-    const std::string text = ReadText(m_tmp.Path() + "Whole.pkg");
+    const std::string text = SaveFiveNodes();
     const size_t third = text.find("CTestNode", text.find("ID_N2"));
     ASSERT_NE(third, std::string::npos);
-    Unload(whole);
     EXPECT_TRUE(g_warnings.empty());
     CPackage* again = Load("Whole.pkg");
     EXPECT_EQ(again->GetObjectCount(), 5);
@@ -299,6 +306,152 @@ TEST_F(PackageTest, PackageCutShortIsNamedAndKeptAsideBeforeItIsReplaced) {
         EXPECT_FALSE(std::filesystem::exists(m_tmp.Path() + "Cut.pkg.damaged"));
         EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
         Unload(gone);
+    }
+}
+
+// Five objects, the third damaged in each of eight ways: every load that leaves something out
+// marks the package read in part, so its first save keeps the file as it was beside the new one,
+// and a load after that save finds every object the first load read.
+TEST_F(PackageTest, DamageInsideAnObjectKeepsTheFileAsideBeforeItIsReplaced) {
+    const std::string text = SaveFiveNodes();
+    const size_t third = text.find("CTestNode", text.find("ID_N1"));
+    const size_t fourth = text.find("CTestNode", third + 1);
+    ASSERT_NE(fourth, std::string::npos);
+    auto replaced = [&](size_t at, size_t length, const std::string& with) {
+        std::string damaged = text;
+        damaged.replace(at, length, with);
+        return damaged;
+    };
+    const size_t count = text.find("Count", third), speed = text.find("Speed", third);
+    ASSERT_LT(speed, fourth);
+    std::string noise;
+    for (uint32_t x = 0x9E3779B9u, i = 0; i < 24; ++i) noise += static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+    const struct {
+        const char* what;
+        std::string damaged;
+    } forms[] = {
+        {"an unknown class name", replaced(third, 9, "CTestNade")},
+        {"a rotted class word", replaced(third + 5, 1, "\xCE")},
+        {"no class word", replaced(third, 9, "")},
+        {"a byte that is no name in a property line", replaced(count, 1, "%")},
+        {"a NUL in a property name", replaced(count + 2, 1, std::string(1, '\0'))},
+        {"a rotted property name", replaced(speed, 5, "Spaed")},
+        {"random bytes", replaced(count, noise.size(), noise)},
+        {"a closing bracket lost", replaced(text.find(')', third), 1, "")},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.what);
+        m_tmp.Write("Hurt.pkg", f.damaged);
+        std::filesystem::remove(m_tmp.Path() + "Hurt.pkg.damaged");
+        g_warnings.clear();
+        CPackage* p = Load("Hurt.pkg");
+        ASSERT_EQ(g_warnings.size(), 1u);
+        EXPECT_TRUE(p->IsReadInPart()) << g_warnings[0];
+        std::vector<std::string> read;
+        for (int32_t i = 0; i < p->GetObjectCount(); ++i)
+            if (p->GetObjectAt(i)) read.push_back(p->GetObjectAt(i)->GetName());
+        p->AddObject(Node("Added"));
+        g_warnings.clear();
+        ASSERT_EQ(m_manager->SavePackage(p), kOk);
+        ASSERT_EQ(m_manager->SavePackage(p), kOk);
+        EXPECT_EQ(ReadText(m_tmp.Path() + "Hurt.pkg.damaged"), f.damaged);
+        ASSERT_EQ(g_warnings.size(), 1u);
+        EXPECT_NE(g_warnings[0].find(m_tmp.Path() + "Hurt.pkg is kept as " + m_tmp.Path() + "Hurt.pkg.damaged"),
+                  std::string::npos)
+            << g_warnings[0];
+        Unload(p);
+        CPackage* reread = Load("Hurt.pkg");
+        EXPECT_FALSE(reread->IsReadInPart());
+        read.push_back("Added");
+        for (const std::string& name : read) EXPECT_NE(Find(reread, name), nullptr) << name;
+        Unload(reread);
+    }
+}
+
+// On a full disk (writes past 64 bytes fail, in a child process) the copy of a package read in
+// part cannot be made: no cut copy stays, and the file is not replaced.
+TEST_F(PackageTest, PackageReadInPartOnAFullDiskLeavesNoCopyAndIsNotReplaced) {
+    const std::string text = SaveFiveNodes();
+    const std::string damaged = text.substr(0, text.size() / 2);
+    m_tmp.Write("Half.pkg", damaged);
+    CPackage* p = Load("Half.pkg");
+    ASSERT_TRUE(p->IsReadInPart());
+    p->AddObject(Node("Added"));
+    const int failures = test::RunInChild({64, false}, [&] {
+        g_warnings.clear();
+        const bool refused = m_manager->SavePackage(p) == kErrWriteFile;
+        const bool told = g_warnings.size() == 1 && g_warnings[0].find("cannot be kept aside") != std::string::npos;
+        return (refused ? 0 : 1) | (told ? 0 : 2);
+    });
+    EXPECT_EQ(failures, 0) << "1: saved over it; 2: not told";
+    EXPECT_EQ(ReadText(m_tmp.Path() + "Half.pkg"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(m_tmp.Path() + "Half.pkg.damaged")) << "a cut copy stays behind";
+    EXPECT_FALSE(std::filesystem::exists(m_tmp.Path() + "Half.pkg.tmp"));
+}
+
+// A package file that is there but cannot be opened (another user's, mode 000) is never written
+// over by what the package holds without it. The game runs as another user in a child process
+// when the tests run as root, who may open anything.
+TEST_F(PackageTest, PackageThatCannotBeOpenedIsNeverWrittenOver) {
+    const std::string original = "@ Persistence File Format v1.0\nCTestNode\n(\n\tName = \"Mine\"\n)\n{\n}\n";
+    m_tmp.Write("Locked.pkg", original);
+    const std::string path = m_tmp.Path() + "Locked.pkg";
+    std::filesystem::permissions(m_tmp.Path(), std::filesystem::perms::all);
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    const int failures = test::RunInChild({0, true}, [&] {
+        CPackage* p = Load("Locked.pkg");
+        const bool told = g_warnings.size() == 1 && g_warnings[0].find("cannot be opened") != std::string::npos;
+        p->AddObject(Node("New"));
+        g_warnings.clear();
+        const bool refused = m_manager->SavePackage(p) == kErrWriteFile;
+        const bool named = g_warnings.size() == 1 && g_warnings[0].find(path + " is not written over") != std::string::npos;
+        return (told ? 0 : 1) | (refused ? 0 : 2) | (named ? 0 : 4);
+    });
+    const bool ran = failures != test::kChildNotSetUp;
+    if (ran) {
+        EXPECT_EQ(failures, 0) << "1: the load did not say so; 2: saved over it; 4: the refusal does not name it";
+    }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(ReadText(path), original);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+    // A package whose file does not exist yet is written.
+    CPackage* fresh = Load("Fresh.pkg");
+    EXPECT_TRUE(fresh->IsUnopened());
+    fresh->AddObject(Node("First"));
+    ASSERT_EQ(m_manager->SavePackage(fresh), kOk);
+    EXPECT_FALSE(fresh->IsUnopened());
+    EXPECT_NE(ReadText(m_tmp.Path() + "Fresh.pkg").find("First"), std::string::npos);
+    if (!ran) GTEST_SKIP() << "the file that cannot be opened: this process cannot run a child as another user";
+}
+
+// The marks a load leaves are of the file it read: a package given another file that is there
+// saves over that file as it would over any other, with no refusal and no copy of it.
+TEST_F(PackageTest, ALoadsMarksStayWithTheFileItRead) {
+    const std::string text = SaveFiveNodes();
+    m_tmp.Write("Half.pkg", text.substr(0, text.size() / 2));
+    const struct {
+        const char* what;
+        const char* from;
+    } cases[] = {{"read in part", "Half.pkg"}, {"not opened", "Gone.pkg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_tmp.Write("Chosen.pkg", text);
+        std::filesystem::remove(m_tmp.Path() + "Chosen.pkg.damaged");
+        CPackage* p = Load(c.from);
+        ASSERT_TRUE(p->IsReadInPart() || p->IsUnopened());
+        p->SetFilename(p->GetFilename());
+        EXPECT_TRUE(p->IsReadInPart() || p->IsUnopened()) << "the same file keeps its marks";
+        p->SetFilename(Name("Chosen.pkg"));
+        EXPECT_FALSE(p->IsReadInPart());
+        EXPECT_FALSE(p->IsUnopened());
+        p->AddObject(Node("Chosen"));
+        g_warnings.clear();
+        ASSERT_EQ(m_manager->SavePackage(p), kOk);
+        EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
+        EXPECT_FALSE(std::filesystem::exists(m_tmp.Path() + "Chosen.pkg.damaged"));
+        EXPECT_NE(ReadText(m_tmp.Path() + "Chosen.pkg").find("\"Chosen\""), std::string::npos);
+        Unload(p);
     }
 }
 

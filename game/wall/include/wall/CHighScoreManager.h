@@ -19,14 +19,16 @@ struct SHighScoreEntry {
     uint8_t IsVersus = 0;
 };
 
-// Longest level name the reader accepts; a longer one refuses the rest of the file.
+// Longest level name the reader accepts; the record of a longer one is left out.
 constexpr size_t kHighScoreMaxNameLength = 4096;
 constexpr size_t kHighScoreFixedBytes = 11;
 
-// Appends the records of a file's bytes. A record whose fixed fields the data no longer holds
-// is dropped; a name ended by the end of the data stays. A record whose name is too long is
-// left out and the reading goes on after its "#"; false when one was.
-bool ParseHighScores(const uint8_t* data, size_t size, std::vector<SHighScoreEntry>& out);
+// Appends the records of a file's bytes. A name ended by the end of the data stays. A record
+// whose name is too long is left out and the reading goes on after its "#"; bytes at the end too
+// few for a record's fixed fields are left out. False when anything was left out; leftOut then
+// says what.
+bool ParseHighScores(const uint8_t* data, size_t size, std::vector<SHighScoreEntry>& out,
+                     std::string* leftOut = nullptr);
 // The file's bytes of the records; records whose name holds "#" are left out (and counted).
 std::vector<uint8_t> SerializeHighScores(const std::vector<const SHighScoreEntry*>& entries, int32_t* skipped);
 
@@ -45,7 +47,8 @@ public:
     void Load();
     // Writes the whole list through a temporary file that replaces the old one only when every
     // write succeeded; false when the file was kept. A file that Load read only in part was
-    // copied aside there; when it could not be, it is never replaced.
+    // copied aside there; when it could not be, it is never replaced, nor is a file that Load
+    // found but could not open or read.
     bool Save();
     // The first record of the name (case-sensitive), created with zeros when there is none.
     SHighScoreEntry* GetEntry(const std::string& levelName);
@@ -55,7 +58,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<SHighScoreEntry>> m_entries;
-    bool m_keepFile = false;   // read in part and not copied aside: never replaced
+    bool m_keepFile = false;   // unreadable, or read in part and not copied aside: never replaced
 };
 
 }  // namespace brisko

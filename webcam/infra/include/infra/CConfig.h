@@ -56,6 +56,8 @@ public:
 
     // The files' status when a file failed to load, else the last getter's.
     _lastRequestStatus GetLastRequestError() const;
+    // Why the files failed to load, naming the file; empty when they loaded.
+    std::string GetFilesErrorText() const;
 
     // Re-reads the highest file layer that holds the key. False when no file layer holds it
     // or the file no longer loads.
@@ -93,6 +95,7 @@ private:
     std::map<_variableValueOrigin, std::string> m_fileNames;
     std::atomic<_lastRequestStatus> m_lastRequestStatus{STATUS_OK};
     std::atomic<_lastRequestStatus> m_filesStatus{STATUS_OK};
+    std::string m_filesError;   // why the files failed to load, under the layers' lock
     // Getters read the layers shared; LoadValues and Refresh rebuild them exclusively, so a
     // writer refreshing a file never races the engine threads reading values.
     mutable std::shared_mutex m_layersMutex;

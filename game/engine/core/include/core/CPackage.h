@@ -35,7 +35,14 @@ public:
     int32_t IndexOf(const CBaseClass* object) const { return m_objects.IndexOf(object); }
 
     const CFilename& GetFilename() const { return m_filename; }
-    void SetFilename(const CFilename& f) { m_filename = f; }
+    // The marks of the last load are of the file it read: another file starts without them.
+    void SetFilename(const CFilename& f) {
+        if (!(f == m_filename)) {
+            m_readInPart = false;
+            m_unopened = false;
+        }
+        m_filename = f;
+    }
     bool GetRegisteredPackage() const { return m_registered; }
     void SetRegisteredPackage(bool r) { m_registered = r; }
     bool IsNotificationPending() const { return m_pendingNotification; }
@@ -46,9 +53,13 @@ public:
     }
     bool IsModified() const { return m_modified; }
     void SetModified(bool m) { m_modified = m; }
-    // Whether the last load stopped before the end of the file: its first save keeps the file aside.
+    // Whether the last load left something of the file out (an object or a value skipped, or
+    // the reading stopped before the end): its first save keeps the file aside.
     bool IsReadInPart() const { return m_readInPart; }
     void SetReadInPart(bool r) { m_readInPart = r; }
+    // Whether the last load could not open the file: a file that is there is then never saved over.
+    bool IsUnopened() const { return m_unopened; }
+    void SetUnopened(bool u) { m_unopened = u; }
     void SetChangeListener(ChangeListener l) { m_listener = std::move(l); }
     const ChangeListener& GetChangeListener() const { return m_listener; }
 
@@ -70,6 +81,7 @@ private:
     bool m_pendingNotification = false;
     bool m_modified = false;
     bool m_readInPart = false;
+    bool m_unopened = false;
     bool m_clearing = false;
     ChangeListener m_listener;
 };

@@ -2,6 +2,13 @@
 
 namespace celdra {
 
+void CColourCamera::UnlockBuffers() {
+    if (m_controller)
+        m_controller->GiveBack(*m_device);
+    else
+        m_device->releaseFrame();
+}
+
 int32_t CColourCamera::Enable() {
     CLockGuard guard(m_lock);
     if (m_enabled)

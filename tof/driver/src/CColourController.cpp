@@ -2,6 +2,7 @@
 
 #include "CLockedBuffer.h"
 #include "DriverExceptions.h"
+#include "IDevice.h"
 
 namespace celdra {
 
@@ -20,12 +21,25 @@ void* CColourController::GetWriteBuffer(int32_t* size) {
 }
 
 bool CColourController::AcceptFrame(CLockedBuffer& frame) {
+    std::lock_guard<std::mutex> guard(m_handOver);
     if (IsLocked())
         return false;
-    frame.Get(&m_data1, &m_size1);
+    void* data = nullptr;
+    int32_t size = 0;
+    frame.Get(&data, &size);
+    if (data == nullptr)
+        return false;
+    m_data1 = data;
+    m_size1 = size;
     m_index.store(1 - m_index.load());
     SetLocked();
     return true;
+}
+
+void CColourController::GiveBack(IDevice& device) {
+    std::lock_guard<std::mutex> guard(m_handOver);
+    Release();
+    device.releaseFrame();
 }
 
 bool CColourController::SetFrame(void* data, int32_t size) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -57,8 +58,9 @@ protected:
     void SetUp() override {
         auto& item = listing.AddCapture(0x3C5A, 0x7C00, "0001", "SN61", devices::DeviceInterface::kVideoCapture, "video2");
         item.node = kNode;
-        video_testing::ScriptedCamera camera{{{V4L2_PIX_FMT_YUYV, 640, 480}}};
+        video_testing::ScriptedCamera camera{{{V4L2_PIX_FMT_YUYV, width, height}}};
         camera.pushedFrames = pushedFrames;
+        camera.scene = scene;
         node->Add(kNode, camera);
         auto v4l2 = node;
         UVCDevice::SetPlatform([v4l2](const devices::DeviceInterface& d) { return video::OpenV4l2Capture(d.node, v4l2); },
@@ -100,6 +102,8 @@ protected:
     }
 
     bool pushedFrames = true;   // else the node streams on its own, as fast as it is read
+    video_testing::Scene scene = video_testing::Scene::Pattern;
+    uint32_t width = 640, height = 480;
     devices::FixedDeviceInterfaces listing;
     std::shared_ptr<video_testing::ScriptedUvcDevice> node = std::make_shared<video_testing::ScriptedUvcDevice>();
     ScriptedBackends backends;
@@ -404,5 +408,90 @@ TEST_F(ColourStreamTest, ColourHandlersComeAndGoWhileTheDriverRestarts) {
         stop = true;
         caller.join();
         EXPECT_GE(rounds, 5);
+    });
+}
+
+namespace {
+
+// Small frames whose every word is their sequence number, streamed as fast as they are read.
+class ColourSequenceTest : public ColourStreamTest {
+protected:
+    ColourSequenceTest() {
+        scene = video_testing::Scene::Sequence;
+        width = 160;
+        height = 120;
+    }
+};
+
+// The sequence number of a whole frame; false when its words disagree (a torn copy).
+bool WholeFrame(const void* data, int length, uint32_t* sequence) {
+    if (data == nullptr || length < 4 || length % 4 != 0)
+        return false;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    std::memcpy(sequence, bytes, 4);
+    for (int i = 4; i < length; i += 4)
+        if (std::memcmp(bytes + i, sequence, 4) != 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// Any caller may give the colour buffers back while the colour camera streams, as often as it
+// likes: a sample given back is never copied, so every copy is of one whole frame, and the
+// stream goes on.
+TEST_F(ColourSequenceTest, UnlocksFromOtherThreadsNeitherTearAFrameNorStopTheStream) {
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 0);
+    auto manager = Init();
+    RunWithWatchdog("colour buffers given back by other threads while frames stream", [this] {
+        ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> unlockers;
+        for (int i = 0; i < 4; ++i)
+            unlockers.emplace_back([&] {
+                while (!stop.load())
+                    celdra_unlock_buffers_rgb();
+            });
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        int frames = 0, torn = 0;
+        uint32_t last = 0;
+        bool any = false;
+        // Three seconds and a few dozen new frames, whichever is later; the watchdog bounds both.
+        while ((Clock::now() - start < std::chrono::seconds(3) || frames < 30) && torn == 0) {
+            void* data = nullptr;
+            int length = 0;
+            if (celdra_get_rgb_data(&data, &length) != 0)
+                continue;
+            EXPECT_EQ(length, static_cast<int>(width * height * 2));
+            uint32_t sequence = 0;
+            if (!WholeFrame(data, length, &sequence)) {
+                ++torn;
+            } else if (!any || sequence != last) {
+                any = true;
+                last = sequence;
+                ++frames;
+            }
+        }
+        stop = true;
+        for (std::thread& t : unlockers)
+            t.join();
+        EXPECT_EQ(torn, 0) << "a copy mixes two frames";
+        // With nobody else giving buffers back, new frames still come.
+        int later = 0;
+        const auto quiet = Clock::now();
+        while (later < 5 && Clock::now() - quiet < std::chrono::seconds(30)) {
+            void* data = nullptr;
+            int length = 0;
+            uint32_t sequence = 0;
+            if (celdra_get_rgb_data(&data, &length) == 0 && WholeFrame(data, length, &sequence) && sequence != last) {
+                last = sequence;
+                ++later;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        EXPECT_EQ(later, 5) << "the colour stream stopped";
+        EXPECT_EQ(celdra_disable_camera_rgb(), 0);
     });
 }

@@ -118,6 +118,11 @@ int ScriptedUvcDevice::SetFormat(Camera& camera, v4l2_format* format) {
 void ScriptedUvcDevice::Render(const Look& look, uint8_t* frame, uint32_t sequence) {
     const v4l2_pix_format& f = look.format;
     const bool yuy2 = f.pixelformat == V4L2_PIX_FMT_YUYV;
+    if (look.scene == Scene::Sequence) {
+        const size_t words = static_cast<size_t>(f.sizeimage) / sizeof sequence;
+        for (size_t i = 0; i < words; ++i) std::memcpy(frame + i * sizeof sequence, &sequence, sizeof sequence);
+        return;
+    }
     if (look.scene == Scene::Pattern) {
         for (uint32_t y = 0; y < f.height; ++y) {
             uint8_t* row = frame + static_cast<size_t>(f.bytesperline) * y;

@@ -461,6 +461,9 @@ MV::Return<void> SceneDevice::stop(bool) {
         return MV::Return<void>::NoError;
     }
     frameThread->stop(true);
+    // Nothing renders until the next start, which makes the buffers again (some 14 MB at 640x480).
+    renderer.release();
+    rendered.release();
     status.fetch_and(~MV::DeviceStatus::kRunning);
     core.log(MV::LogLevel::kInfo, "Device stopped.\n");
     MV::EventManager* events = &core.events();

@@ -16,6 +16,7 @@
 #include "CameraFakes.h"
 #include "LogCapture.h"
 #include "ManagerFakes.h"
+#include "RepeatingThreads.h"
 #include "UVCDevice.h"
 #include "Watchdog.h"
 #include "celdra/celdra.h"
@@ -423,7 +424,10 @@ protected:
     }
 };
 
-// The sequence number of a whole frame; false when its words disagree (a torn copy).
+constexpr uint32_t kGivenBack = 0xFFFFFFFF;   // the node fills a buffer given back with it
+
+// The sequence number of a whole frame; false when its words disagree (a torn copy) or when
+// it was read from a buffer given back.
 bool WholeFrame(const void* data, int length, uint32_t* sequence) {
     if (data == nullptr || length < 4 || length % 4 != 0)
         return false;
@@ -432,7 +436,37 @@ bool WholeFrame(const void* data, int length, uint32_t* sequence) {
     for (int i = 4; i < length; i += 4)
         if (std::memcmp(bytes + i, sequence, 4) != 0)
             return false;
-    return true;
+    return *sequence != kGivenBack;
+}
+
+// Gives the colour buffers back from its own threads, as fast as it can, while it lives.
+class Unlockers : public RepeatingThreads {
+public:
+    explicit Unlockers(int count) : RepeatingThreads(count, [](int) { celdra_unlock_buffers_rgb(); }) {}
+};
+
+// What the colour handler saw: frames whole and new, and frames read from a given-back buffer.
+struct HandlerReads {
+    std::atomic<int> frames{0};
+    std::atomic<int> spoilt{0};
+    std::atomic<int> failures{0};
+} g_reads;
+
+// Reads its frame twice over, as a handler working on it would, and checks it each time.
+void CheckingColourHandler() {
+    void* data = nullptr;
+    int length = 0;
+    if (celdra_get_rgb_data(&data, &length) != 0) {
+        ++g_reads.failures;
+        return;
+    }
+    if (data == nullptr)
+        return;
+    uint32_t first = 0, second = 0;
+    if (!WholeFrame(data, length, &first) || !WholeFrame(data, length, &second) || first != second)
+        ++g_reads.spoilt;
+    else
+        ++g_reads.frames;
 }
 
 }  // namespace
@@ -445,13 +479,7 @@ TEST_F(ColourSequenceTest, UnlocksFromOtherThreadsNeitherTearAFrameNorStopTheStr
     auto manager = Init();
     RunWithWatchdog("colour buffers given back by other threads while frames stream", [this] {
         ASSERT_EQ(celdra_enable_camera_rgb(), 0);
-        std::atomic<bool> stop{false};
-        std::vector<std::thread> unlockers;
-        for (int i = 0; i < 4; ++i)
-            unlockers.emplace_back([&] {
-                while (!stop.load())
-                    celdra_unlock_buffers_rgb();
-            });
+        Unlockers unlockers(4);
         using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();
         int frames = 0, torn = 0;
@@ -473,10 +501,8 @@ TEST_F(ColourSequenceTest, UnlocksFromOtherThreadsNeitherTearAFrameNorStopTheStr
                 ++frames;
             }
         }
-        stop = true;
-        for (std::thread& t : unlockers)
-            t.join();
-        EXPECT_EQ(torn, 0) << "a copy mixes two frames";
+        unlockers.Stop();
+        EXPECT_EQ(torn, 0) << "a copy mixes two frames or was made of a buffer given back";
         // With nobody else giving buffers back, new frames still come.
         int later = 0;
         const auto quiet = Clock::now();
@@ -493,5 +519,72 @@ TEST_F(ColourSequenceTest, UnlocksFromOtherThreadsNeitherTearAFrameNorStopTheStr
         }
         EXPECT_EQ(later, 5) << "the colour stream stopped";
         EXPECT_EQ(celdra_disable_camera_rgb(), 0);
+    });
+}
+
+// With colour events on, the handler reads the sample itself, through the pointer it was given:
+// a give-back from any other thread meanwhile leaves the sample with the handler until it is
+// done, and the stream goes on.
+TEST_F(ColourSequenceTest, WithColourEventsUnlocksFromOtherThreadsLeaveTheHandlersFrameWhole) {
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 1);
+    g_reads.frames = g_reads.spoilt = g_reads.failures = 0;
+    auto manager = Init();
+    ASSERT_EQ(celdra_addhandler_newframe_rgb(&CheckingColourHandler), 0);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    RunWithWatchdog("colour buffers given back by other threads while the handler reads", [] {
+        ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+        Unlockers unlockers(4);
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        // Two seconds and a few hundred frames, whichever is later; the watchdog bounds both.
+        while ((Clock::now() - start < std::chrono::seconds(2) || g_reads.frames.load() < 200) &&
+               g_reads.spoilt.load() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        unlockers.Stop();
+        EXPECT_EQ(g_reads.spoilt.load(), 0) << "the handler read a buffer given back";
+        EXPECT_EQ(g_reads.failures.load(), 0);
+        // With nobody else giving buffers back, new frames still come.
+        const int before = g_reads.frames.load();
+        const auto quiet = Clock::now();
+        while (g_reads.frames.load() < before + 5 && Clock::now() - quiet < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GE(g_reads.frames.load(), before + 5) << "the colour stream stopped";
+        EXPECT_EQ(celdra_disable_camera_rgb(), 0);
+    });
+    EXPECT_EQ(celdra_removehandler_newframe_rgb(&CheckingColourHandler), 0);
+}
+
+// A stop gives the sample back for good: no sample taken during the stop is copied once the
+// device has it back, however often the colour camera starts and stops while it is read.
+TEST_F(ColourSequenceTest, StopsWhileTheLastFrameIsReadNeverCopyABufferGivenBack) {
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 0);
+    auto manager = Init();
+    RunWithWatchdog("colour starts and stops while the last frame is read", [] {
+        std::atomic<bool> stop{false};
+        std::atomic<int> spoilt{0}, read{0};
+        std::thread reader([&] {
+            while (!stop.load()) {
+                void* data = nullptr;
+                int length = 0;
+                uint32_t sequence = 0;
+                if (celdra_get_rgb_data(&data, &length) != 0)
+                    continue;
+                if (WholeFrame(data, length, &sequence))
+                    ++read;
+                else
+                    ++spoilt;
+            }
+        });
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        bool started = true;
+        // Four seconds at most; a start and stop and the frames between them in each round.
+        while (Clock::now() - start < std::chrono::seconds(4) && spoilt.load() == 0 && started)
+            started = celdra_enable_camera_rgb() == 0 && celdra_disable_camera_rgb() == 0;
+        stop = true;
+        reader.join();
+        EXPECT_TRUE(started);
+        EXPECT_EQ(spoilt.load(), 0) << "a copy was made of a buffer given back";
+        EXPECT_GT(read.load(), 0);
     });
 }

@@ -343,7 +343,10 @@ int ScriptedUvcDevice::Ioctl(int fd, unsigned long request, void* argument) {
     case VIDIOC_QBUF: {
         auto* buffer = static_cast<v4l2_buffer*>(argument);
         if (buffer->index >= camera->buffers.size()) return -EINVAL;
-        camera->buffers[buffer->index].queued = true;
+        Buffer& queued = camera->buffers[buffer->index];
+        // A buffer given back is the sensor's again: a reader still on it sees its words go.
+        if (camera->script.scene == Scene::Sequence) std::fill(queued.bytes.begin(), queued.bytes.end(), uint8_t{0xFF});
+        queued.queued = true;
         return 0;
     }
     case VIDIOC_DQBUF: return Dequeue(*camera, static_cast<v4l2_buffer*>(argument));

@@ -464,6 +464,15 @@ MV::Return<void> SceneDevice::stop(bool) {
     // Nothing renders until the next start, which makes the buffers again (some 14 MB at 640x480).
     renderer.release();
     rendered.release();
+    {
+        // The frames hold copies of every registered item; the one a client holds stays with it.
+        std::lock_guard<std::mutex> guard(frameLock);
+        pending.reset();
+        if (lockers.empty()) {
+            current.reset();
+            all = MV::Array<MV::DataFrame::Handle>();
+        }
+    }
     status.fetch_and(~MV::DeviceStatus::kRunning);
     core.log(MV::LogLevel::kInfo, "Device stopped.\n");
     MV::EventManager* events = &core.events();

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BuildPaths.h"
@@ -1108,8 +1109,9 @@ bool residentBecomes(pid_t pid, long limit, bool above, std::chrono::seconds wit
 }
 
 // At the image size a client uses, the frames a session rendered leave nothing behind in the
-// engine once the session ends (its render buffers are some 14 MB at 640x480), and the next
-// session renders again.
+// engine or the server once the session ends (its render buffers are some 14 MB at 640x480, each
+// frame holds copies of what the client registered, and a pushed frame is encoded whole), and the
+// next session renders again.
 TEST_F(RawClients, WhatASessionRenderedAtTheSizeAClientUsesGoesWithTheSession) {
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizers' allocators hold freed memory by design";
@@ -1123,12 +1125,33 @@ TEST_F(RawClients, WhatASessionRenderedAtTheSizeAClientUsesGoesWithTheSession) {
     for (int session = 0; session < 2; ++session) {
         SCOPED_TRACE(session == 0 ? "first session" : "next session");
         const int client = connectRaw();
-        EXPECT_GE((registration<const MV::String&, const MV::TypeInfo&, bool>(
-                      client, "DEVICE.registerData", MV::String("SOURCE.CAMERA.DEPTH.Image"),
-                      MV::typeInfoOf<MV::Image>(), false)),
-                  0);
+        // What the game registers: the camera's images, the scene's labels and points, a user's points.
+        const std::pair<const char*, MV::TypeInfo> data[] = {
+            {"SOURCE.CAMERA.DEPTH.Image", MV::typeInfoOf<MV::Image>()},
+            {"SOURCE.CAMERA.CONFIDENCE.Image", MV::typeInfoOf<MV::Image>()},
+            {"SOURCE.CAMERA.COLOR.Image", MV::typeInfoOf<MV::Image>()},
+            {"SCENE.LabelImage", MV::typeInfoOf<MV::Image>()},
+            {"SCENE.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>()},
+            {"USER1.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>()},
+        };
+        for (const auto& [path, type] : data) {
+            EXPECT_GE((registration<const MV::String&, const MV::TypeInfo&, bool>(client, "DEVICE.registerData",
+                                                                                   MV::String(path), type, true)),
+                      0)
+                << path;
+        }
         sendFramed(client, MV::SendCommand, 1, startUpdate);
         ASSERT_FALSE(readFramed(client, MV::SendCommandReply).empty());
+        // The next session has its frames pushed, as the game's client asks.
+        if (session == 1) {
+            sendFramed(client, MV::PushMode, 2, MV::remote::encodePushMode(true));
+            for (uint64_t i = 0; i < 3; ++i) {
+                sendFramed(client, MV::FrameRequest, 10 + i, MV::ByteString());
+            }
+            for (int frame = 0; frame < 3; ++frame) {
+                ASSERT_FALSE(readFramed(client, MV::DataFramePush).empty()) << "no frame pushed";
+            }
+        }
         long now = 0;
         // The render buffers are made with the first frames.
         ASSERT_TRUE(residentBecomes(server->getPid(), before + 8 * 1024, true, std::chrono::seconds(10 * kSlowdown), &now))

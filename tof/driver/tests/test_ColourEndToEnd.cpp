@@ -450,10 +450,15 @@ struct HandlerReads {
     std::atomic<int> frames{0};
     std::atomic<int> spoilt{0};
     std::atomic<int> failures{0};
+    std::atomic<int> calls{0};
+    std::atomic<bool> quiet{false};   // the handler returns at once
 } g_reads;
 
 // Reads its frame twice over, as a handler working on it would, and checks it each time.
 void CheckingColourHandler() {
+    ++g_reads.calls;
+    if (g_reads.quiet.load())
+        return;
     void* data = nullptr;
     int length = 0;
     if (celdra_get_rgb_data(&data, &length) != 0) {
@@ -527,7 +532,8 @@ TEST_F(ColourSequenceTest, UnlocksFromOtherThreadsNeitherTearAFrameNorStopTheStr
 // done, and the stream goes on.
 TEST_F(ColourSequenceTest, WithColourEventsUnlocksFromOtherThreadsLeaveTheHandlersFrameWhole) {
     ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 1);
-    g_reads.frames = g_reads.spoilt = g_reads.failures = 0;
+    g_reads.frames = g_reads.spoilt = g_reads.failures = g_reads.calls = 0;
+    g_reads.quiet = false;
     auto manager = Init();
     ASSERT_EQ(celdra_addhandler_newframe_rgb(&CheckingColourHandler), 0);
     ASSERT_TRUE(Barrier(*manager, backends.Audio()));
@@ -549,9 +555,17 @@ TEST_F(ColourSequenceTest, WithColourEventsUnlocksFromOtherThreadsLeaveTheHandle
         while (g_reads.frames.load() < before + 5 && Clock::now() - quiet < std::chrono::seconds(30))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_GE(g_reads.frames.load(), before + 5) << "the colour stream stopped";
+        // The stop gives the sample back at once: the handler is done reading before it. The
+        // handlers run one after another, so the second call after the word has read nothing.
+        g_reads.quiet = true;
+        const int calls = g_reads.calls.load();
+        const auto settle = Clock::now();
+        while (g_reads.calls.load() < calls + 2 && Clock::now() - settle < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GE(g_reads.calls.load(), calls + 2);
+        EXPECT_EQ(celdra_removehandler_newframe_rgb(&CheckingColourHandler), 0);
         EXPECT_EQ(celdra_disable_camera_rgb(), 0);
     });
-    EXPECT_EQ(celdra_removehandler_newframe_rgb(&CheckingColourHandler), 0);
 }
 
 // A stop gives the sample back for good: no sample taken during the stop is copied once the

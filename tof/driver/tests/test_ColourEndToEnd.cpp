@@ -593,8 +593,15 @@ TEST_F(ColourSequenceTest, StopsWhileTheLastFrameIsReadNeverCopyABufferGivenBack
         const auto start = Clock::now();
         bool started = true;
         // Four seconds at most; a start and stop and the frames between them in each round.
-        while (Clock::now() - start < std::chrono::seconds(4) && spoilt.load() == 0 && started)
-            started = celdra_enable_camera_rgb() == 0 && celdra_disable_camera_rgb() == 0;
+        while (Clock::now() - start < std::chrono::seconds(4) && spoilt.load() == 0 && started) {
+            started = celdra_enable_camera_rgb() == 0;
+            // Until a first frame was read, each run waits for one (a slow build may not read any
+            // in runs this short).
+            const auto run = Clock::now();
+            while (started && read.load() == 0 && Clock::now() - run < std::chrono::seconds(10))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            started = celdra_disable_camera_rgb() == 0 && started;
+        }
         stop = true;
         reader.join();
         EXPECT_TRUE(started);

@@ -358,7 +358,8 @@ MV::Return<void> SceneDevice::updateFrame(bool flag, int timeoutMs) {
     std::unique_lock<std::mutex> guard(frameLock);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
     auto waitFor = [&](auto condition) {
-        auto stopped = [&] { return (status.load() & MV::DeviceStatus::kDestroying) != 0; };
+        // A stopped device makes no frame until it starts again: nothing to wait for.
+        auto stopped = [&] { return (status.load() & MV::DeviceStatus::kDestroying) != 0 || this->stopped; };
         auto done = [&] { return condition() || stopped(); };
         if (timeoutMs <= 0) {
             frameChanged.wait(guard, done);
@@ -442,6 +443,10 @@ MV::Return<void> SceneDevice::start() {
     if ((status.load() & MV::DeviceStatus::kRunning) != 0) {
         return MV::Return<void>::NoError;
     }
+    {
+        std::lock_guard<std::mutex> guard(frameLock);
+        stopped = false;
+    }
     try {
         frameThread->begin();
     } catch (const char* text) {
@@ -461,6 +466,20 @@ MV::Return<void> SceneDevice::stop(bool) {
         return MV::Return<void>::NoError;
     }
     frameThread->stop(true);
+    // Nothing renders until the next start, which makes the buffers again (some 14 MB at 640x480).
+    renderer.release();
+    rendered.release();
+    {
+        // The frames hold copies of every registered item; the one a client holds stays with it.
+        std::lock_guard<std::mutex> guard(frameLock);
+        pending.reset();
+        if (lockers.empty()) {
+            current.reset();
+            all = MV::Array<MV::DataFrame::Handle>();
+        }
+        stopped = true;
+        frameChanged.notify_all();
+    }
     status.fetch_and(~MV::DeviceStatus::kRunning);
     core.log(MV::LogLevel::kInfo, "Device stopped.\n");
     MV::EventManager* events = &core.events();
@@ -721,6 +740,7 @@ void SceneDevice::produceFrame() {
     {
         std::lock_guard<std::mutex> guard(frameLock);
         pending = frame;
+        stopped = false;
         frameChanged.notify_all();
     }
     postEvents(events, &core.events(), core.pump());

@@ -104,6 +104,7 @@ private:
     std::shared_ptr<DeviceFrame> current;  // the frame made current by updateFrame
     MV::Array<MV::DataFrame::Handle> all;  // the current frame's items, as getAll hands them out
     std::multiset<int> lockers;            // client ids holding the current frame
+    bool stopped = false;                  // stopped since the last frame: none will come
 
     // Frame-thread state.
     SceneScript script;

@@ -22,7 +22,21 @@ float CameraModel::fy() const {
     return static_cast<float>(height) * 0.5f / std::tan(vfov * 0.5f);
 }
 
+void RenderedFrame::release() {
+    for (MV::Image* image : {&depth, &labels, &confidence, &color}) {
+        *image = MV::Image();
+    }
+    std::vector<MV::Vertex>().swap(points);
+}
+
 SceneRenderer::SceneRenderer(const CameraModel& camera) : model(camera) {}
+
+void SceneRenderer::release() {
+    std::vector<float>().swap(z);
+    std::vector<uint8_t>().swap(label);
+    std::vector<float>().swap(shade);
+    std::vector<const uint8_t*>().swap(paint);
+}
 
 bool SceneRenderer::project(const MV::Vector3& p, float& column, float& row) const {
     if (p.z <= 0.01f) {

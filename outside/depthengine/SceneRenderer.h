@@ -29,6 +29,9 @@ struct RenderedFrame {
     MV::Image confidence;  // 1 channel, unsigned char, 0 = no depth
     MV::Image color;       // 3 channels RGB, unsigned char
     std::vector<MV::Vertex> points;  // one per pixel with depth, in row order; field1 column, field2 row
+
+    // Gives the images' and the points' memory back.
+    void release();
 };
 
 class SceneRenderer {
@@ -36,6 +39,8 @@ public:
     explicit SceneRenderer(const CameraModel& camera);
 
     void render(const SceneState& state, RenderedFrame& out);
+    // Gives the working buffers' memory back; the next render makes them again.
+    void release();
     const CameraModel& camera() const { return model; }
 
     // Pixel of a camera-space point (column, row); false behind the camera.

@@ -218,6 +218,7 @@ void EngineServer::handleSessionMessages() {
             const std::lock_guard<std::mutex> guard(frameLock);
             pushMode = on;
         }
+        frameChanged.notify_all();
     }
     uint32_t requested = 0;
     while (core.takeAnyMessage(MV::FrameRequest, id, payload)) {
@@ -250,6 +251,7 @@ void EngineServer::resetSession(uint64_t endedCount) {
         pushMode = false;
         credits = 0;
     }
+    frameChanged.notify_all();
     // The engine stops what the client left running.
     commands->endSession();
     // The results nobody collected go with the session that asked for them.
@@ -405,18 +407,30 @@ void EngineServer::onError(MV::ErrorEvent event) {
 void EngineServer::pushFrames() {
     std::unique_lock<std::mutex> guard(frameLock);
     for (;;) {
-        frameChanged.wait(guard, [this] { return stopping || (pushMode && credits > 0 && framesThrown > framesSent); });
+        frameChanged.wait(guard, [this] {
+            return stopping || (pushMode && credits > 0 && framesThrown > framesSent) || (!pushMode && pushedFrames);
+        });
         if (stopping) {
             return;
         }
+        if (!pushMode) {
+            // The frames stopped with the push mode or the session: their buffer goes with them.
+            pushedFrames = false;
+            frameMessage.reset();
+            continue;
+        }
+        pushedFrames = true;
         framesSent = framesThrown;
         --credits;
         guard.unlock();
         device.updateFrame(false, 0).ignoreError();
-        frameMessage.clear();
-        MV::remote::writeDataFrameItems(frameMessage, device.getDataFrame());
+        if (!frameMessage) {
+            frameMessage.emplace();
+        }
+        frameMessage->clear();
+        MV::remote::writeDataFrameItems(*frameMessage, device.getDataFrame());
         device.releaseFrame();
-        core.sendMessageWithId(frameMessage.data(), frameMessage.size(), MV::DataFramePush, 0);
+        core.sendMessageWithId(frameMessage->data(), frameMessage->size(), MV::DataFramePush, 0);
         guard.lock();
     }
 }

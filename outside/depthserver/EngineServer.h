@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +106,7 @@ private:
     uint64_t framesThrown = 0;
     uint64_t framesSent = 0;
     bool stopping = false;
+    bool pushedFrames = false;   // the pusher's buffer holds a frame's encoding
     // Requests answered (on the connection thread); the traffic last seen and when it changed
     // (serving thread only).
     std::atomic<uint64_t> handled{0};
@@ -114,9 +116,9 @@ private:
     // The serving thread's buffer for value replies, kept from reply to reply like the pusher's;
     // a large text or image of the result is not copied into it but sent from the result.
     MV::UNE_PODSerializer replyMessage;
-    // The pusher's encoding buffer, kept from frame to frame and sent as it stands: a frame is
-    // written once, into storage that is already there.
-    MV::UNE_PODSerializer frameMessage;
+    // The pusher's encoding buffer, kept from frame to frame while frames are pushed and sent as
+    // it stands: a frame is written once, into storage that is already there.
+    std::optional<MV::UNE_PODSerializer> frameMessage;
     std::thread pusher;
 };
 

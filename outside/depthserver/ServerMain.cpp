@@ -81,9 +81,11 @@ bool parseMilliseconds(const char* text, bool zeroIsNone, uint32_t& ms) {
 int main(int argc, char** argv) {
     // Large results and frames are allocated and freed over and over: keeping freed blocks for
     // reuse spares the fresh pages (and their faults) that each new mapping costs. The server
-    // gives them back once it is idle.
+    // gives them back once it is idle. One arena for every thread: the trim gives back only the
+    // main arena's free top, so what a thread's own arena kept (the engine's frames) would stay.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_ARENA_MAX, 1);
     std::string configPath = "ulvo_server.xml";
     std::string address;
     std::string portText;

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BuildPaths.h"
@@ -68,6 +69,21 @@ public:
                                                  "<OPTIONS><LOG_PATH>" + folder->file("logs") +
                                                  "</LOG_PATH><LOG_TO_STANDARD_OUTPUT>0</LOG_TO_STANDARD_OUTPUT>"
                                                  "</OPTIONS></CONFIG>");
+        // The engine at the image size a client uses.
+        const std::string fullBin = folder->file("engine640");
+        std::filesystem::create_directories(fullBin);
+        std::filesystem::create_symlink(ULVO_ENGINE_PATH, fullBin + "/libulvo.so");
+        folder->write("engine640/ulvo_config.xml",
+                      "<?xml version=\"1.0\"?><CONFIG><OPTIONS><AUTOCONFIG>1</AUTOCONFIG>"
+                      "<LOG_TO_STANDARD_OUTPUT>0</LOG_TO_STANDARD_OUTPUT></OPTIONS>"
+                      "<ENGINE><FRAME_RATE>100</FRAME_RATE><TIME_SCALE>8</TIME_SCALE><IMAGE_WIDTH>640</IMAGE_WIDTH>"
+                      "<IMAGE_HEIGHT>480</IMAGE_HEIGHT></ENGINE></CONFIG>");
+        fullSizeServer = folder->write("server640.xml", "<?xml version=\"1.0\"?><CONFIG><ULVO_BIN_DIR>" + fullBin +
+                                                            "</ULVO_BIN_DIR><ULVO_CONFIG_FILE>ulvo_config.xml"
+                                                            "</ULVO_CONFIG_FILE><OPTIONS><LOG_PATH>" +
+                                                            folder->file("logs640") +
+                                                            "</LOG_PATH><LOG_TO_STANDARD_OUTPUT>0"
+                                                            "</LOG_TO_STANDARD_OUTPUT></OPTIONS></CONFIG>");
     }
     void TearDown() override {
         Context::Instance().finalize();
@@ -83,6 +99,7 @@ public:
 
     std::unique_ptr<TempFolder> folder;
     std::string server;
+    std::string fullSizeServer;
 };
 
 ServerFolder* setup = static_cast<ServerFolder*>(::testing::AddGlobalTestEnvironment(new ServerFolder()));
@@ -488,8 +505,8 @@ protected:
     // What the text commands of the server return.
     const MV::TypeInfo kTextResult = MV::typeInfoOf<MV::Return<MV::String>>();
 
-    void start(std::vector<std::string> options) {
-        std::vector<std::string> arguments{ULVO_SERVER_PATH, "--config", setup->server, "--port", "0"};
+    void start(std::vector<std::string> options, const std::string& config = setup->server) {
+        std::vector<std::string> arguments{ULVO_SERVER_PATH, "--config", config, "--port", "0"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         server = std::make_unique<ServerProcess>(arguments);
         ASSERT_NE(server->getPort(), 0) << "ulvo-server did not report its port";
@@ -1006,18 +1023,25 @@ int threadsNamed(pid_t pid, const std::string& name) {
     return count;
 }
 
-// Whether the engine's frame thread comes to be running (wanted true) or gone (false) within
-// a few seconds.
-bool framesRunningBecomes(pid_t pid, bool wanted) {
-    const auto deadline = Clock::now() + std::chrono::seconds(5 * kSlowdown);
-    while ((threadsNamed(pid, "UlvoEngineFrames") != 0) != wanted) {
+// Whether the condition comes to hold within the time, looked at every `everyMs`.
+template <typename Condition>
+bool becomesTrue(std::chrono::seconds within, int everyMs, Condition condition) {
+    const auto deadline = Clock::now() + within;
+    while (!condition()) {
         if (Clock::now() > deadline) {
             return false;
         }
         pollfd none{-1, 0, 0};
-        ::poll(&none, 0, 20);
+        ::poll(&none, 0, everyMs);
     }
     return true;
+}
+
+// Whether the engine's frame thread comes to be running (wanted true) or gone (false) within
+// a few seconds.
+bool framesRunningBecomes(pid_t pid, bool wanted) {
+    return becomesTrue(std::chrono::seconds(5 * kSlowdown), 20,
+                       [&] { return (threadsNamed(pid, "UlvoEngineFrames") != 0) == wanted; });
 }
 
 // A client that starts the frame updates and leaves without stopping them, by a farewell or
@@ -1076,6 +1100,68 @@ TEST_F(RawClients, FrameUpdatesAClientLeftRunningEndWithItsSession) {
     }
     EXPECT_LE(now, before + 4 * 1024) << "before " << before << " KiB, quiet " << now << " KiB";
 #endif
+}
+
+// Whether the resident memory of the process comes to be at most `limit` KiB (or, with `above`,
+// more than it) within the time; `now` receives the last reading.
+bool residentBecomes(pid_t pid, long limit, bool above, std::chrono::seconds within, long* now) {
+    return becomesTrue(within, 100, [&] { return ((*now = residentKiB(pid)) > limit) == above; });
+}
+
+// At the image size a client uses, the frames a session rendered leave nothing behind in the
+// engine or the server once the session ends (its render buffers are some 14 MB at 640x480, each
+// frame holds copies of what the client registered, and a pushed frame is encoded whole), and the
+// next session renders again.
+TEST_F(RawClients, WhatASessionRenderedAtTheSizeAClientUsesGoesWithTheSession) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocators hold freed memory by design";
+#endif
+    start({}, setup->fullSizeServer);
+    const long before = residentKiB(server->getPid());
+    ASSERT_GT(before, 0);
+    const MV::ByteString startUpdate = MV::remote::encodeSendCommand(
+        MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(),
+        MV::FunctionTraits<MV::Return<void>()>::info(), true);
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session == 0 ? "first session" : "next session");
+        const int client = connectRaw();
+        // What the game registers: the camera's images, the scene's labels and points, a user's points.
+        const std::pair<const char*, MV::TypeInfo> data[] = {
+            {"SOURCE.CAMERA.DEPTH.Image", MV::typeInfoOf<MV::Image>()},
+            {"SOURCE.CAMERA.CONFIDENCE.Image", MV::typeInfoOf<MV::Image>()},
+            {"SOURCE.CAMERA.COLOR.Image", MV::typeInfoOf<MV::Image>()},
+            {"SCENE.LabelImage", MV::typeInfoOf<MV::Image>()},
+            {"SCENE.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>()},
+            {"USER1.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>()},
+        };
+        for (const auto& [path, type] : data) {
+            EXPECT_GE((registration<const MV::String&, const MV::TypeInfo&, bool>(client, "DEVICE.registerData",
+                                                                                   MV::String(path), type, true)),
+                      0)
+                << path;
+        }
+        sendFramed(client, MV::SendCommand, 1, startUpdate);
+        ASSERT_FALSE(readFramed(client, MV::SendCommandReply).empty());
+        // The next session has its frames pushed, as the game's client asks.
+        if (session == 1) {
+            sendFramed(client, MV::PushMode, 2, MV::remote::encodePushMode(true));
+            for (uint64_t i = 0; i < 3; ++i) {
+                sendFramed(client, MV::FrameRequest, 10 + i, MV::ByteString());
+            }
+            for (int frame = 0; frame < 3; ++frame) {
+                ASSERT_FALSE(readFramed(client, MV::DataFramePush).empty()) << "no frame pushed";
+            }
+        }
+        long now = 0;
+        // The render buffers are made with the first frames.
+        ASSERT_TRUE(residentBecomes(server->getPid(), before + 8 * 1024, true, std::chrono::seconds(10 * kSlowdown), &now))
+            << "the session rendered nothing: before " << before << " KiB, now " << now << " KiB";
+        ::shutdown(client, SHUT_RDWR);
+        ASSERT_TRUE(framesRunningBecomes(server->getPid(), false)) << "the engine runs on without its client";
+        // Far below the render buffers, and given back once the server is quiet.
+        EXPECT_TRUE(residentBecomes(server->getPid(), before + 4 * 1024, false, std::chrono::seconds(20), &now))
+            << "before " << before << " KiB, quiet " << now << " KiB";
+    }
 }
 
 TEST(RemoteConnection, APortNobodyServesFailsAfterFiveSeconds) {

@@ -2,6 +2,20 @@
 
 namespace celdra {
 
+void CColourCamera::UnlockBuffers() {
+    if (m_controller)
+        m_controller->GiveBack(*m_device);
+    else
+        m_device->releaseFrame();
+}
+
+void CColourCamera::UnlockBuffersOnStop(bool captureEnded) {
+    if (m_controller)
+        m_controller->GiveBackOnStop(*m_device, captureEnded);
+    else
+        m_device->releaseFrame();
+}
+
 int32_t CColourCamera::Enable() {
     CLockGuard guard(m_lock);
     if (m_enabled)

@@ -1,7 +1,11 @@
 #include "CColourController.h"
 
+#include "CDriverThread.h"
+#include "CEventDispatcher.h"
 #include "CLockedBuffer.h"
+#include "CTOFCamera.h"
 #include "DriverExceptions.h"
+#include "IDevice.h"
 
 namespace celdra {
 
@@ -20,12 +24,55 @@ void* CColourController::GetWriteBuffer(int32_t* size) {
 }
 
 bool CColourController::AcceptFrame(CLockedBuffer& frame) {
-    if (IsLocked())
+    std::lock_guard<std::mutex> guard(m_handOver);
+    if (IsLocked() || m_stopping)
         return false;
-    frame.Get(&m_data1, &m_size1);
+    void* data = nullptr;
+    int32_t size = 0;
+    frame.Get(&data, &size);
+    if (data == nullptr)
+        return false;
+    m_data1 = data;
+    m_size1 = size;
     m_index.store(1 - m_index.load());
+    ++m_accepted;
     SetLocked();
     return true;
+}
+
+void CColourController::GiveBackNow(IDevice& device) {
+    m_deferred = nullptr;
+    Release();
+    device.releaseFrame();
+}
+
+void CColourController::GiveBack(IDevice& device) {
+    std::lock_guard<std::mutex> guard(m_handOver);
+    // A handler may still read the sample through the pointer it was given; the dispatch
+    // thread's own give-back comes after the handler is done with it.
+    CEventDispatcher* dispatcher = m_camera.GetDispatcher();
+    const bool handlers = dispatcher != nullptr && dispatcher->DispatchThreadId() == CDriverThread::CurrentId();
+    if (!handlers && dispatcher != nullptr && IsLocked() && m_finished < m_accepted) {
+        m_deferred = &device;
+        return;
+    }
+    GiveBackNow(device);
+}
+
+void CColourController::GiveBackOnStop(IDevice& device, bool captureEnded) {
+    std::lock_guard<std::mutex> guard(m_handOver);
+    m_stopping = !captureEnded;
+    // The events of the frames taken are cancelled with the stop.
+    m_finished = m_accepted;
+    GiveBackNow(device);
+}
+
+void CColourController::HandlersFinished() {
+    std::lock_guard<std::mutex> guard(m_handOver);
+    if (m_finished < m_accepted)
+        ++m_finished;
+    if (m_deferred != nullptr && m_finished == m_accepted)
+        GiveBackNow(*m_deferred);
 }
 
 bool CColourController::SetFrame(void* data, int32_t size) {

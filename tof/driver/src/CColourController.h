@@ -2,10 +2,13 @@
 // The colour stream's controller: keeps the pointer and length of the sample the UVC device
 // holds until the buffers are unlocked; nothing is copied.
 #include <atomic>
+#include <mutex>
 
 #include "CBufferController.h"
 
 namespace celdra {
+
+class IDevice;
 
 class CColourController : public CBufferController {
 public:
@@ -16,11 +19,30 @@ public:
     // Valid while the locked flag is set.
     void* GetReadBuffer(int32_t* size) override;
     void* GetWriteBuffer(int32_t* size) override;
+    // Refuses a sample given back before it was taken, and any sample after a stop's give-back
+    // until the capture thread has ended.
     bool AcceptFrame(CLockedBuffer& frame) override;
+    // Unlocks and gives the sample back to the device in one step with AcceptFrame, so the
+    // controller is never locked on a sample the device has back. A give-back from outside the
+    // dispatch thread while a frame is in the handlers' hands waits for the end of the hand.
+    void GiveBack(IDevice& device);
+    // A stop's give-back, at once: before the capture thread is joined no sample is taken after
+    // it; after the join the capture may take samples again once it is started.
+    void GiveBackOnStop(IDevice& device, bool captureEnded);
+    void HandlersFinished() override;
     bool SetFrame(void* data, int32_t size) override;
     bool SetFrames(void* data1, int32_t size1, void* data2, int32_t size2) override;
 
 private:
+    // Gives the sample back now; under the hand-over lock.
+    void GiveBackNow(IDevice& device);
+
+    std::mutex m_handOver;   // AcceptFrame against the give-backs; the members below
+    // Frames taken, and those of them whose handlers the dispatcher finished, in order.
+    uint64_t m_accepted = 0;
+    uint64_t m_finished = 0;
+    IDevice* m_deferred = nullptr;   // a give-back that waits for the end of the hand
+    bool m_stopping = false;         // a stop gave the sample back; nothing is taken
     // Written by the capture thread while unlocked, read by handlers while locked.
     void* m_data1 = nullptr;
     void* m_data2 = nullptr;

@@ -351,7 +351,7 @@ int32_t CTOFCamera::Stop() {
         m_stop = true;
         if (m_dispatcher)
             m_dispatcher->CancelEvent(CEventDispatcher::kNewFrame, m_handle);
-        UnlockBuffers();
+        UnlockBuffersOnStop(false);
         if (m_backendType == kBackendUvcColour || m_backendType == kBackendUvcDepth) {
             comThreadInit();
             result = SetStreaming(false);
@@ -370,7 +370,7 @@ int32_t CTOFCamera::Stop() {
     try {
         m_captureThread->Join();
         m_captureThread.reset();
-        UnlockBuffers();
+        UnlockBuffersOnStop(true);
     } catch (...) {
         if (!failure)
             failure = std::current_exception();

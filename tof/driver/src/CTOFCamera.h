@@ -92,6 +92,8 @@ public:
     virtual int32_t GetDroppedFramesCount() { return m_droppedCount.load(); }
     virtual int32_t QueryDevice(int32_t* first, int32_t* second) { return m_device->getAuxiliaryValues(first, second); }
     virtual void UnlockBuffers();
+    // The stop's give-back, before the capture thread is joined and after.
+    virtual void UnlockBuffersOnStop(bool /*captureEnded*/) { UnlockBuffers(); }
     // Tells the controller, under the camera lock, that the dispatcher is done with its frame.
     void FrameHandled() override;
     virtual void GetMaximumResolution(uint32_t* width, uint32_t* height);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "CameraFakes.h"
 #include "LogCapture.h"
 #include "ManagerFakes.h"
+#include "RepeatingThreads.h"
 #include "UVCDevice.h"
 #include "Watchdog.h"
 #include "celdra/celdra.h"
@@ -57,8 +59,9 @@ protected:
     void SetUp() override {
         auto& item = listing.AddCapture(0x3C5A, 0x7C00, "0001", "SN61", devices::DeviceInterface::kVideoCapture, "video2");
         item.node = kNode;
-        video_testing::ScriptedCamera camera{{{V4L2_PIX_FMT_YUYV, 640, 480}}};
+        video_testing::ScriptedCamera camera{{{V4L2_PIX_FMT_YUYV, width, height}}};
         camera.pushedFrames = pushedFrames;
+        camera.scene = scene;
         node->Add(kNode, camera);
         auto v4l2 = node;
         UVCDevice::SetPlatform([v4l2](const devices::DeviceInterface& d) { return video::OpenV4l2Capture(d.node, v4l2); },
@@ -100,6 +103,8 @@ protected:
     }
 
     bool pushedFrames = true;   // else the node streams on its own, as fast as it is read
+    video_testing::Scene scene = video_testing::Scene::Pattern;
+    uint32_t width = 640, height = 480;
     devices::FixedDeviceInterfaces listing;
     std::shared_ptr<video_testing::ScriptedUvcDevice> node = std::make_shared<video_testing::ScriptedUvcDevice>();
     ScriptedBackends backends;
@@ -404,5 +409,203 @@ TEST_F(ColourStreamTest, ColourHandlersComeAndGoWhileTheDriverRestarts) {
         stop = true;
         caller.join();
         EXPECT_GE(rounds, 5);
+    });
+}
+
+namespace {
+
+// Small frames whose every word is their sequence number, streamed as fast as they are read.
+class ColourSequenceTest : public ColourStreamTest {
+protected:
+    ColourSequenceTest() {
+        scene = video_testing::Scene::Sequence;
+        width = 160;
+        height = 120;
+    }
+};
+
+constexpr uint32_t kGivenBack = 0xFFFFFFFF;   // the node fills a buffer given back with it
+
+// The sequence number of a whole frame; false when its words disagree (a torn copy) or when
+// it was read from a buffer given back.
+bool WholeFrame(const void* data, int length, uint32_t* sequence) {
+    if (data == nullptr || length < 4 || length % 4 != 0)
+        return false;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    std::memcpy(sequence, bytes, 4);
+    for (int i = 4; i < length; i += 4)
+        if (std::memcmp(bytes + i, sequence, 4) != 0)
+            return false;
+    return *sequence != kGivenBack;
+}
+
+// Gives the colour buffers back from its own threads, as fast as it can, while it lives.
+class Unlockers : public RepeatingThreads {
+public:
+    explicit Unlockers(int count) : RepeatingThreads(count, [](int) { celdra_unlock_buffers_rgb(); }) {}
+};
+
+// What the colour handler saw: frames whole and new, and frames read from a given-back buffer.
+struct HandlerReads {
+    std::atomic<int> frames{0};
+    std::atomic<int> spoilt{0};
+    std::atomic<int> failures{0};
+    std::atomic<int> calls{0};
+    std::atomic<bool> quiet{false};   // the handler returns at once
+} g_reads;
+
+// Reads its frame twice over, as a handler working on it would, and checks it each time.
+void CheckingColourHandler() {
+    ++g_reads.calls;
+    if (g_reads.quiet.load())
+        return;
+    void* data = nullptr;
+    int length = 0;
+    if (celdra_get_rgb_data(&data, &length) != 0) {
+        ++g_reads.failures;
+        return;
+    }
+    if (data == nullptr)
+        return;
+    uint32_t first = 0, second = 0;
+    if (!WholeFrame(data, length, &first) || !WholeFrame(data, length, &second) || first != second)
+        ++g_reads.spoilt;
+    else
+        ++g_reads.frames;
+}
+
+}  // namespace
+
+// Any caller may give the colour buffers back while the colour camera streams, as often as it
+// likes: a sample given back is never copied, so every copy is of one whole frame, and the
+// stream goes on.
+TEST_F(ColourSequenceTest, UnlocksFromOtherThreadsNeitherTearAFrameNorStopTheStream) {
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 0);
+    auto manager = Init();
+    RunWithWatchdog("colour buffers given back by other threads while frames stream", [this] {
+        ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+        Unlockers unlockers(4);
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        int frames = 0, torn = 0;
+        uint32_t last = 0;
+        bool any = false;
+        // Three seconds and a few dozen new frames, whichever is later; the watchdog bounds both.
+        while ((Clock::now() - start < std::chrono::seconds(3) || frames < 30) && torn == 0) {
+            void* data = nullptr;
+            int length = 0;
+            if (celdra_get_rgb_data(&data, &length) != 0)
+                continue;
+            EXPECT_EQ(length, static_cast<int>(width * height * 2));
+            uint32_t sequence = 0;
+            if (!WholeFrame(data, length, &sequence)) {
+                ++torn;
+            } else if (!any || sequence != last) {
+                any = true;
+                last = sequence;
+                ++frames;
+            }
+        }
+        unlockers.Stop();
+        EXPECT_EQ(torn, 0) << "a copy mixes two frames or was made of a buffer given back";
+        // With nobody else giving buffers back, new frames still come.
+        int later = 0;
+        const auto quiet = Clock::now();
+        while (later < 5 && Clock::now() - quiet < std::chrono::seconds(30)) {
+            void* data = nullptr;
+            int length = 0;
+            uint32_t sequence = 0;
+            if (celdra_get_rgb_data(&data, &length) == 0 && WholeFrame(data, length, &sequence) && sequence != last) {
+                last = sequence;
+                ++later;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        EXPECT_EQ(later, 5) << "the colour stream stopped";
+        EXPECT_EQ(celdra_disable_camera_rgb(), 0);
+    });
+}
+
+// With colour events on, the handler reads the sample itself, through the pointer it was given:
+// a give-back from any other thread meanwhile leaves the sample with the handler until it is
+// done, and the stream goes on.
+TEST_F(ColourSequenceTest, WithColourEventsUnlocksFromOtherThreadsLeaveTheHandlersFrameWhole) {
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 1);
+    g_reads.frames = g_reads.spoilt = g_reads.failures = g_reads.calls = 0;
+    g_reads.quiet = false;
+    auto manager = Init();
+    ASSERT_EQ(celdra_addhandler_newframe_rgb(&CheckingColourHandler), 0);
+    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    RunWithWatchdog("colour buffers given back by other threads while the handler reads", [] {
+        ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+        Unlockers unlockers(4);
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        // Two seconds and a few hundred frames, whichever is later; the watchdog bounds both.
+        while ((Clock::now() - start < std::chrono::seconds(2) || g_reads.frames.load() < 200) &&
+               g_reads.spoilt.load() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        unlockers.Stop();
+        EXPECT_EQ(g_reads.spoilt.load(), 0) << "the handler read a buffer given back";
+        EXPECT_EQ(g_reads.failures.load(), 0);
+        // With nobody else giving buffers back, new frames still come.
+        const int before = g_reads.frames.load();
+        const auto quiet = Clock::now();
+        while (g_reads.frames.load() < before + 5 && Clock::now() - quiet < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GE(g_reads.frames.load(), before + 5) << "the colour stream stopped";
+        // The stop gives the sample back at once: the handler is done reading before it. The
+        // handlers run one after another, so the second call after the word has read nothing.
+        g_reads.quiet = true;
+        const int calls = g_reads.calls.load();
+        const auto settle = Clock::now();
+        while (g_reads.calls.load() < calls + 2 && Clock::now() - settle < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GE(g_reads.calls.load(), calls + 2);
+        EXPECT_EQ(celdra_removehandler_newframe_rgb(&CheckingColourHandler), 0);
+        EXPECT_EQ(celdra_disable_camera_rgb(), 0);
+    });
+}
+
+// A stop gives the sample back for good: no sample taken during the stop is copied once the
+// device has it back, however often the colour camera starts and stops while it is read.
+TEST_F(ColourSequenceTest, StopsWhileTheLastFrameIsReadNeverCopyABufferGivenBack) {
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 0);
+    auto manager = Init();
+    RunWithWatchdog("colour starts and stops while the last frame is read", [] {
+        std::atomic<bool> stop{false};
+        std::atomic<int> spoilt{0}, read{0};
+        std::thread reader([&] {
+            while (!stop.load()) {
+                void* data = nullptr;
+                int length = 0;
+                uint32_t sequence = 0;
+                if (celdra_get_rgb_data(&data, &length) != 0)
+                    continue;
+                if (WholeFrame(data, length, &sequence))
+                    ++read;
+                else
+                    ++spoilt;
+            }
+        });
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        bool started = true;
+        // Four seconds at most; a start and stop and the frames between them in each round.
+        while (Clock::now() - start < std::chrono::seconds(4) && spoilt.load() == 0 && started) {
+            started = celdra_enable_camera_rgb() == 0;
+            // Until a first frame was read, each run waits for one (a slow build may not read any
+            // in runs this short).
+            const auto run = Clock::now();
+            while (started && read.load() == 0 && Clock::now() - run < std::chrono::seconds(10))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            started = celdra_disable_camera_rgb() == 0 && started;
+        }
+        stop = true;
+        reader.join();
+        EXPECT_TRUE(started);
+        EXPECT_EQ(spoilt.load(), 0) << "a copy was made of a buffer given back";
+        EXPECT_GT(read.load(), 0);
     });
 }

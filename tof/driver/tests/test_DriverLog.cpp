@@ -9,6 +9,7 @@
 #include "CDriverLog.h"
 #include "DriverExceptions.h"
 #include "ExportSupport.h"
+#include "RepeatingThreads.h"
 #include "TestFiles.h"
 #include "celdra/celdra.h"
 
@@ -43,26 +44,12 @@ std::vector<std::string> MessageLines(const std::string& text) {
 const std::regex kLine(".+: \\[[0-9a-f]{8}\\]: (.{10})(.*)");
 
 // Four threads logging errors until stopped (at the latest when the object goes).
-class Writers {
+class Writers : public celdra::test::RepeatingThreads {
 public:
-    Writers() {
-        for (int t = 0; t < 4; ++t)
-            m_threads.emplace_back([this, t] {
-                while (!m_stop.load())
-                    celdra::LogError("writer %d says something fairly long to widen the window\n", t);
-            });
-    }
-    ~Writers() { Stop(); }
-    void Stop() {
-        m_stop = true;
-        for (std::thread& w : m_threads)
-            if (w.joinable())
-                w.join();
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::vector<std::thread> m_threads;
+    Writers()
+        : RepeatingThreads(4, [](int t) {
+              celdra::LogError("writer %d says something fairly long to widen the window\n", t);
+          }) {}
 };
 
 }  // namespace

@@ -118,6 +118,11 @@ int ScriptedUvcDevice::SetFormat(Camera& camera, v4l2_format* format) {
 void ScriptedUvcDevice::Render(const Look& look, uint8_t* frame, uint32_t sequence) {
     const v4l2_pix_format& f = look.format;
     const bool yuy2 = f.pixelformat == V4L2_PIX_FMT_YUYV;
+    if (look.scene == Scene::Sequence) {
+        const size_t words = static_cast<size_t>(f.sizeimage) / sizeof sequence;
+        for (size_t i = 0; i < words; ++i) std::memcpy(frame + i * sizeof sequence, &sequence, sizeof sequence);
+        return;
+    }
     if (look.scene == Scene::Pattern) {
         for (uint32_t y = 0; y < f.height; ++y) {
             uint8_t* row = frame + static_cast<size_t>(f.bytesperline) * y;
@@ -338,7 +343,10 @@ int ScriptedUvcDevice::Ioctl(int fd, unsigned long request, void* argument) {
     case VIDIOC_QBUF: {
         auto* buffer = static_cast<v4l2_buffer*>(argument);
         if (buffer->index >= camera->buffers.size()) return -EINVAL;
-        camera->buffers[buffer->index].queued = true;
+        Buffer& queued = camera->buffers[buffer->index];
+        // A buffer given back is the sensor's again: a reader still on it sees its words go.
+        if (camera->script.scene == Scene::Sequence) std::fill(queued.bytes.begin(), queued.bytes.end(), uint8_t{0xFF});
+        queued.queued = true;
         return 0;
     }
     case VIDIOC_DQBUF: return Dequeue(*camera, static_cast<v4l2_buffer*>(argument));

@@ -44,6 +44,8 @@ std::vector<ScriptedControl> UvcControls();
 enum class Scene {
     Pattern,   // bytes encode the pixel's place: BGR24 B = x, G = y, R = high bits; YUY2 Y = x + y
     Lit,       // a still grey scene with sensor noise and, under mains light, drifting bands
+    Sequence,  // every 32-bit word of a frame holds its sequence number: a torn copy shows;
+               // a buffer given back is filled with 0xFF bytes
 };
 
 struct ScriptedCamera {

@@ -597,3 +597,224 @@ int scalar::SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometr
 {
     return SmoothRegion<false>(src, dst, geometry, x0, x1, y0, y1);
 }
+
+namespace {
+
+template <bool kMax>
+inline uint8_t Pick1(uint8_t a, uint8_t b)
+{
+    return kMax ? std::max(a, b) : std::min(a, b);
+}
+
+template <bool kMax>
+inline __m128i Pick16(__m128i a, __m128i b)
+{
+    return kMax ? _mm_max_epu8(a, b) : _mm_min_epu8(a, b);
+}
+
+template <bool kMax>
+__attribute__((target("avx2"))) inline __m256i Pick32(__m256i a, __m256i b)
+{
+    return kMax ? _mm256_max_epu8(a, b) : _mm256_min_epu8(a, b);
+}
+
+// The vertical pass from column x on: the extreme of `rows` rows from first, 16 pixels a step.
+template <bool kMax>
+void ColumnExtremes(const uint8_t* first, uint8_t* row, int w, int rows, int x)
+{
+    for (; x + 16 <= w; x += 16) {
+        __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + x));
+        for (int k = 1; k < rows; ++k) {
+            m = Pick16<kMax>(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<size_t>(k) * w + x)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), m);
+    }
+    for (; x < w; ++x) {
+        uint8_t m = first[x];
+        for (int k = 1; k < rows; ++k) {
+            m = Pick1<kMax>(m, first[static_cast<size_t>(k) * w + x]);
+        }
+        row[x] = m;
+    }
+}
+
+// The window of row around at, cut at the ends.
+template <bool kMax, int R>
+inline void ClippedExtreme(const uint8_t* row, uint8_t* out, int w, int at)
+{
+    uint8_t m = row[at];
+    for (int k = std::max(0, at - R); k <= std::min(w - 1, at + R); ++k) {
+        m = Pick1<kMax>(m, row[k]);
+    }
+    out[at] = m;
+}
+
+// The horizontal pass from column x (at least R) on, 16 pixels a step, the right end cut.
+template <bool kMax, int R>
+void RowExtremes(const uint8_t* row, uint8_t* out, int w, int x)
+{
+    for (; x + 16 <= w - R; x += 16) {
+        __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x - R));
+        for (int k = -R + 1; k <= R; ++k) {
+            m = Pick16<kMax>(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + k)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), m);
+    }
+    for (x = std::max(x, std::min(R, w)); x < w; ++x) {
+        ClippedExtreme<kMax, R>(row, out, w, x);
+    }
+}
+
+// One output row of the separable square window: vertical over rows [y0, y1] of src into row,
+// then horizontal over [x - r, x + r] of row into out. Max for dilation, min for erosion. The
+// radius is a template argument so the window loops unroll.
+template <bool kMax, int R>
+void SquareRow(const uint8_t* src, uint8_t* out, uint8_t* row, int w, int y0, int y1)
+{
+    ColumnExtremes<kMax>(src + static_cast<size_t>(y0) * w, row, w, y1 - y0 + 1, 0);
+    for (int x = 0; x < std::min(R, w); ++x) {
+        ClippedExtreme<kMax, R>(row, out, w, x);
+    }
+    RowExtremes<kMax, R>(row, out, w, R);
+}
+
+// cur's window of columns x - K .. x + K folded into m: lo holds the 16 columns before cur's
+// upper half ([prev's upper half, cur's lower half]), hi the 16 after its lower half.
+template <bool kMax, int K>
+__attribute__((target("avx2"))) inline __m256i FoldNeighbours(__m256i m, __m256i lo, __m256i cur, __m256i hi)
+{
+    if constexpr (K == 0) {
+        return m;
+    } else {
+        m = Pick32<kMax>(m, _mm256_alignr_epi8(hi, cur, K));
+        m = Pick32<kMax>(m, _mm256_alignr_epi8(cur, lo, 16 - K));
+        return FoldNeighbours<kMax, K - 1>(m, lo, cur, hi);
+    }
+}
+
+// SquareRow 32 pixels a step. The horizontal window of each block is taken from the block and its
+// two neighbours in registers, so that no load straddles the vertical pass's stores.
+template <bool kMax, int R>
+__attribute__((target("avx2"))) void SquareRowAvx2(const uint8_t* src, uint8_t* out, uint8_t* row, int w, int y0,
+                                                   int y1)
+{
+    const uint8_t* first = src + static_cast<size_t>(y0) * w;
+    const int rows = y1 - y0 + 1;
+    int x = 0;
+    for (; x + 32 <= w; x += 32) {
+        __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + x));
+        for (int k = 1; k < rows; ++k) {
+            const uint8_t* at = first + static_cast<size_t>(k) * w + x;
+            m = Pick32<kMax>(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), m);
+    }
+    ColumnExtremes<kMax>(first, row, w, rows, x);
+    const int end = w / 32 * 32;
+    if (end == 0) {
+        for (x = 0; x < w; ++x) {
+            ClippedExtreme<kMax, R>(row, out, w, x);
+        }
+        return;
+    }
+    // Outside the map the neutral value: 0 for the maximum, 255 for the minimum.
+    const __m256i neutral = _mm256_set1_epi8(kMax ? 0 : -1);
+    __m256i prev = neutral;
+    __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+    for (x = 0; x < end; x += 32) {
+        __m256i next = neutral;
+        if (x + 64 <= w) {
+            next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x + 32));
+        } else if (x + 32 < w) {
+            alignas(32) uint8_t rest[32];
+            std::memset(rest, kMax ? 0 : 255, sizeof rest);
+            std::memcpy(rest, row + x + 32, static_cast<size_t>(w - x - 32));
+            next = _mm256_load_si256(reinterpret_cast<const __m256i*>(rest));
+        }
+        const __m256i lo = _mm256_permute2x128_si256(prev, cur, 0x21);
+        const __m256i hi = _mm256_permute2x128_si256(cur, next, 0x21);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), FoldNeighbours<kMax, R>(cur, lo, cur, hi));
+        prev = cur;
+        cur = next;
+    }
+    RowExtremes<kMax, R>(row, out, w, end);
+}
+
+template <bool kMax, int R>
+void SquareMorphologyR(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h)
+{
+    const bool wide = SimdAllows(SimdLevel::Avx2);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* out = dst + static_cast<size_t>(y) * w;
+        if (wide) {
+            SquareRowAvx2<kMax, R>(src, out, row, w, std::max(0, y - R), std::min(h - 1, y + R));
+        } else {
+            SquareRow<kMax, R>(src, out, row, w, std::max(0, y - R), std::min(h - 1, y + R));
+        }
+    }
+}
+
+template <bool kMax>
+void ScalarSquareMorphology(const uint8_t* src, uint8_t* dst, int w, int h, int n)
+{
+    const int r = n / 2;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t m = kMax ? 0 : 255;
+            for (int yy = std::max(0, y - r); yy <= std::min(h - 1, y + r); ++yy) {
+                for (int xx = std::max(0, x - r); xx <= std::min(w - 1, x + r); ++xx) {
+                    m = Pick1<kMax>(m, src[static_cast<size_t>(yy) * w + xx]);
+                }
+            }
+            dst[static_cast<size_t>(y) * w + x] = m;
+        }
+    }
+}
+
+template <bool kMax>
+void SquareMorphology(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h, int n)
+{
+    switch (n / 2) {
+    case 0:
+        std::memcpy(dst, src, static_cast<size_t>(w) * static_cast<size_t>(h));
+        return;
+    case 1:
+        SquareMorphologyR<kMax, 1>(src, dst, row, w, h);
+        return;
+    case 2:
+        SquareMorphologyR<kMax, 2>(src, dst, row, w, h);
+        return;
+    case 3:
+        SquareMorphologyR<kMax, 3>(src, dst, row, w, h);
+        return;
+    case 4:
+        SquareMorphologyR<kMax, 4>(src, dst, row, w, h);
+        return;
+    default:
+        // Larger windows: the plain form.
+        ScalarSquareMorphology<kMax>(src, dst, w, h, n);
+        return;
+    }
+}
+
+} // namespace
+
+void DilateSquareData(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h, int n)
+{
+    SquareMorphology<true>(src, dst, row, w, h, n);
+}
+
+void ErodeSquareData(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h, int n)
+{
+    SquareMorphology<false>(src, dst, row, w, h, n);
+}
+
+void scalar::DilateSquareData(const uint8_t* src, uint8_t* dst, int w, int h, int n)
+{
+    ScalarSquareMorphology<true>(src, dst, w, h, n);
+}
+
+void scalar::ErodeSquareData(const uint8_t* src, uint8_t* dst, int w, int h, int n)
+{
+    ScalarSquareMorphology<false>(src, dst, w, h, n);
+}

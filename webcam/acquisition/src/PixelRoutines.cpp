@@ -40,27 +40,27 @@ inline void YuvToRgb(int y, int u, int v, uint8_t* out) {
     out[2] = Clamp((base + kUb * u) >> 16);
 }
 
+// Sixteen pixels per 48 bytes, loaded before any is stored and stored where they were loaded, so
+// no load overlaps an earlier store. Pixels 5 and 10 straddle the 16-byte vectors: their outer
+// bytes come from the neighbouring vector.
 __attribute__((target("ssse3"))) size_t SwapGroupsSsse3(uint8_t* image, size_t bytes) {
-    // Five pixels per 15 bytes; byte 15 of a load maps to itself. Four groups are loaded
-    // before any is stored, so no load waits on the store of the bytes it overlaps, and
-    // the stores go in order so each group's first byte ends up swapped.
-    const __m128i shuffle = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    const __m128i selfA = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, -1);
+    const __m128i selfB = _mm_setr_epi8(0, -1, 4, 3, 2, 7, 6, 5, 10, 9, 8, 13, 12, 11, -1, 15);
+    const __m128i selfC = _mm_setr_epi8(-1, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13);
+    const __m128i bIntoA = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1);
+    const __m128i aIntoB = _mm_setr_epi8(-1, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i cIntoB = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1);
+    const __m128i bIntoC = _mm_setr_epi8(14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     size_t done = 0;
-    while (done + 61 <= bytes) {
-        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done));
-        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done + 15));
-        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done + 30));
-        const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done + 45));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(image + done), _mm_shuffle_epi8(v0, shuffle));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(image + done + 15), _mm_shuffle_epi8(v1, shuffle));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(image + done + 30), _mm_shuffle_epi8(v2, shuffle));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(image + done + 45), _mm_shuffle_epi8(v3, shuffle));
-        done += 60;
-    }
-    while (done + 16 <= bytes) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(image + done), _mm_shuffle_epi8(v, shuffle));
-        done += 15;
+    for (; done + 48 <= bytes; done += 48) {
+        __m128i* at = reinterpret_cast<__m128i*>(image + done);
+        const __m128i a = _mm_loadu_si128(at);
+        const __m128i b = _mm_loadu_si128(at + 1);
+        const __m128i c = _mm_loadu_si128(at + 2);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_shuffle_epi8(a, selfA), _mm_shuffle_epi8(b, bIntoA)));
+        _mm_storeu_si128(at + 1, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(b, selfB), _mm_shuffle_epi8(a, aIntoB)),
+                                              _mm_shuffle_epi8(c, cIntoB)));
+        _mm_storeu_si128(at + 2, _mm_or_si128(_mm_shuffle_epi8(c, selfC), _mm_shuffle_epi8(b, bIntoC)));
     }
     return done;
 }

@@ -88,10 +88,10 @@ TEST(PixelRoutines, FlipsAndMirrors) {
     EXPECT_EQ(img, Image({R(c), b, R(a)}));
 }
 
-// The shuffled swap against the plain one, over sizes around its 15-byte groups.
+// The shuffled swap against the plain one, over sizes around its 16-pixel groups.
 TEST(PixelRoutines, ByteSwapMatchesReference) {
     std::mt19937 random(7);
-    for (int width : {1, 4, 5, 6, 11, 640}) {
+    for (int width : {1, 4, 5, 6, 11, 15, 16, 17, 31, 33, 640}) {
         for (int height : {1, 3, 480}) {
             std::vector<uint8_t> image(static_cast<size_t>(width) * height * 3 + 1);
             for (auto& v : image) v = static_cast<uint8_t>(random());

@@ -73,11 +73,10 @@ __attribute__((target("avx2"))) void IntegrateRowAvx2(const uint8_t* s, const in
     }
 }
 
-// Inclusive prefix sum of sixteen pixels as 32-bit lanes: pairs by a shift inside 64-bit lanes,
-// then each quarter, half and the upper half joined to the total before it.
-__attribute__((target("avx512f"))) inline __m512i PrefixSum16(const uint8_t* s)
+// Inclusive prefix sum of sixteen 32-bit lanes: pairs by a shift inside 64-bit lanes, then each
+// quarter, half and the upper half joined to the total before it.
+__attribute__((target("avx512f"))) inline __m512i PrefixSum16(__m512i v)
 {
-    __m512i v = _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
     v = _mm512_add_epi32(v, _mm512_maskz_slli_epi64(0xFF, v, 32));
     v = _mm512_mask_add_epi32(v, 0xCCCC, v, _mm512_maskz_shuffle_epi32(0xFFFF, v, _MM_PERM_BBBB));
     const __m512i thirds = _mm512_setr_epi32(3, 3, 3, 3, 3, 3, 3, 3, 11, 11, 11, 11, 11, 11, 11, 11);
@@ -85,27 +84,57 @@ __attribute__((target("avx512f"))) inline __m512i PrefixSum16(const uint8_t* s)
     return _mm512_mask_add_epi32(v, 0xFF00, v, _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_set1_epi32(7), v));
 }
 
-// Rows y and y + 1 (second source null for one row) together: the second adds the first in
-// registers, so the row above is read once per pair.
+__attribute__((target("avx512f"))) inline __m512i Widened16(const uint8_t* s)
+{
+    return _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+}
+
+// One row, or rows y and y + 1 together (second source null for one row). For a pair each lane
+// carries both rows' pixels, y's in its low 16 bits and y + 1's in its high ones, so one prefix sum
+// serves both; so do the row totals carried from block to block, moved to the 32-bit totals every
+// 15 blocks, before a half could pass 16 bits (16 pixels sum to at most 4080). The second row adds
+// the first in registers, so the row above is read once per pair.
 __attribute__((target("avx512f"))) void IntegrateRowsAvx512(const uint8_t* s0, const uint8_t* s1, const int32_t* above,
                                                             int32_t* row0, int32_t* row1, int w)
 {
     const __m512i last = _mm512_set1_epi32(15);
+    const __m512i low = _mm512_set1_epi32(0xFFFF);
     __m512i carry0 = _mm512_setzero_si512();
     __m512i carry1 = carry0;
     int x = 0;
-    for (; x + 16 <= w; x += 16) {
-        const __m512i p0 = PrefixSum16(s0 + x);
-        __m512i out0 = _mm512_add_epi32(p0, carry0);
-        carry0 = _mm512_add_epi32(carry0, _mm512_maskz_permutexvar_epi32(0xFFFF, last, p0));
-        if (above != nullptr) {
-            out0 = _mm512_add_epi32(out0, _mm512_loadu_si512(above + x));
+    if (s1 != nullptr) {
+        __m512i packed = _mm512_setzero_si512();
+        int blocks = 0;
+        for (; x + 16 <= w; x += 16) {
+            const __m512i pixels =
+                _mm512_maskz_or_epi32(0xFFFF, Widened16(s0 + x), _mm512_maskz_slli_epi32(0xFFFF, Widened16(s1 + x), 16));
+            const __m512i both = _mm512_add_epi32(PrefixSum16(pixels), packed);
+            packed = _mm512_maskz_permutexvar_epi32(0xFFFF, last, both);
+            __m512i out0 = _mm512_add_epi32(_mm512_maskz_and_epi32(0xFFFF, both, low), carry0);
+            const __m512i out1 = _mm512_add_epi32(_mm512_maskz_srli_epi32(0xFFFF, both, 16), carry1);
+            if (above != nullptr) {
+                out0 = _mm512_add_epi32(out0, _mm512_loadu_si512(above + x));
+            }
+            _mm512_storeu_si512(row0 + x, out0);
+            _mm512_storeu_si512(row1 + x, _mm512_add_epi32(out1, out0));
+            if (++blocks == 15) {
+                carry0 = _mm512_add_epi32(carry0, _mm512_maskz_and_epi32(0xFFFF, packed, low));
+                carry1 = _mm512_add_epi32(carry1, _mm512_maskz_srli_epi32(0xFFFF, packed, 16));
+                packed = _mm512_setzero_si512();
+                blocks = 0;
+            }
         }
-        _mm512_storeu_si512(row0 + x, out0);
-        if (s1 != nullptr) {
-            const __m512i p1 = PrefixSum16(s1 + x);
-            _mm512_storeu_si512(row1 + x, _mm512_add_epi32(_mm512_add_epi32(p1, carry1), out0));
-            carry1 = _mm512_add_epi32(carry1, _mm512_maskz_permutexvar_epi32(0xFFFF, last, p1));
+        carry0 = _mm512_add_epi32(carry0, _mm512_maskz_and_epi32(0xFFFF, packed, low));
+        carry1 = _mm512_add_epi32(carry1, _mm512_maskz_srli_epi32(0xFFFF, packed, 16));
+    } else {
+        for (; x + 16 <= w; x += 16) {
+            const __m512i p0 = PrefixSum16(Widened16(s0 + x));
+            __m512i out0 = _mm512_add_epi32(p0, carry0);
+            carry0 = _mm512_add_epi32(carry0, _mm512_maskz_permutexvar_epi32(0xFFFF, last, p0));
+            if (above != nullptr) {
+                out0 = _mm512_add_epi32(out0, _mm512_loadu_si512(above + x));
+            }
+            _mm512_storeu_si512(row0 + x, out0);
         }
     }
     int32_t running0 = _mm512_cvtsi512_si32(carry0);
@@ -131,7 +160,11 @@ void IntegrateRow(const uint8_t* s, const int32_t* above, int32_t* row, int w)
 
 } // namespace
 
-void IntegrateImageRows(int32_t* const* rows, const uint8_t* src, int w, int h)
+namespace {
+
+// rows(y) is the output row y.
+template <class Rows>
+void Integrate(Rows rows, const uint8_t* src, int w, int h)
 {
     if (w <= 0 || h <= 0) {
         return;
@@ -140,27 +173,27 @@ void IntegrateImageRows(int32_t* const* rows, const uint8_t* src, int w, int h)
     if (SimdAllows(SimdLevel::Avx512)) {
         for (int y = 0; y < h; y += 2) {
             const bool pair = y + 1 < h;
-            IntegrateRowsAvx512(source(y), pair ? source(y + 1) : nullptr, y > 0 ? rows[y - 1] : nullptr, rows[y],
-                                pair ? rows[y + 1] : nullptr, w);
+            IntegrateRowsAvx512(source(y), pair ? source(y + 1) : nullptr, y > 0 ? rows(y - 1) : nullptr, rows(y),
+                                pair ? rows(y + 1) : nullptr, w);
         }
         return;
     }
-    IntegrateRow(src, nullptr, rows[0], w);
+    IntegrateRow(src, nullptr, rows(0), w);
     for (int y = 1; y < h; ++y) {
-        IntegrateRow(source(y), rows[y - 1], rows[y], w);
+        IntegrateRow(source(y), rows(y - 1), rows(y), w);
     }
+}
+
+} // namespace
+
+void IntegrateImageRows(int32_t* const* rows, const uint8_t* src, int w, int h)
+{
+    Integrate([rows](int y) { return rows[y]; }, src, w, h);
 }
 
 void IntegrateImage(int32_t* out, const uint8_t* src, int w, int h)
 {
-    if (w <= 0 || h <= 0) {
-        return;
-    }
-    std::vector<int32_t*> rows(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        rows[static_cast<size_t>(y)] = out + static_cast<size_t>(y) * w;
-    }
-    IntegrateImageRows(rows.data(), src, w, h);
+    Integrate([out, w](int y) { return out + static_cast<size_t>(y) * w; }, src, w, h);
 }
 
 int BoxSum(const int32_t* integral, int r0, int c0, int height, int width, int stride)
@@ -171,6 +204,10 @@ int BoxSum(const int32_t* integral, int r0, int c0, int height, int width, int s
 }
 
 namespace {
+
+// Row y of the clipped (2c+1)^2 minimum into out (scratch: w bytes); false, nothing written, for c
+// outside 1..4.
+bool SquareMinimumRow(const uint8_t* src, uint8_t* out, uint8_t* scratch, int w, int h, int y, int c);
 
 // Whether every pixel of the clipped (2c+1)^2 window at (x, y) is 255.
 bool WindowAllSet(const uint8_t* src, int w, int h, int c, int x, int y)
@@ -218,6 +255,20 @@ void ErodeOnHalfGridData(int32_t* work, const uint8_t* src, uint8_t* dst, int w,
             }
             for (int x = std::max(w - c, c + 1); x < w; ++x) {
                 row[x] = WindowAllSet(src, w, h, c, x, y) ? 255 : 0;
+            }
+            continue;
+        }
+        if (SquareMinimumRow(src, row, columns, w, h, y, c)) {
+            // 255 where the minimum is 255, on the kept columns of a grid row.
+            int x = 0;
+            const __m128i mask = gridRow ? _mm_setzero_si128() : all;
+            for (; x + 16 <= w; x += 16) {
+                const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                const __m128i k = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + x)), mask);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_and_si128(_mm_cmpeq_epi8(m, all), k));
+            }
+            for (; x < w; ++x) {
+                row[x] = row[x] == 255 && (!gridRow || keep[x] != 0) ? 255 : 0;
             }
             continue;
         }
@@ -794,6 +845,29 @@ void SquareMorphology(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int
         // Larger windows: the plain form.
         ScalarSquareMorphology<kMax>(src, dst, w, h, n);
         return;
+    }
+}
+
+bool SquareMinimumRow(const uint8_t* src, uint8_t* out, uint8_t* scratch, int w, int h, int y, int c)
+{
+    const bool wide = SimdAllows(SimdLevel::Avx2);
+    const int y0 = std::max(0, y - c);
+    const int y1 = std::min(h - 1, y + c);
+    switch (c) {
+    case 1:
+        wide ? SquareRowAvx2<false, 1>(src, out, scratch, w, y0, y1) : SquareRow<false, 1>(src, out, scratch, w, y0, y1);
+        return true;
+    case 2:
+        wide ? SquareRowAvx2<false, 2>(src, out, scratch, w, y0, y1) : SquareRow<false, 2>(src, out, scratch, w, y0, y1);
+        return true;
+    case 3:
+        wide ? SquareRowAvx2<false, 3>(src, out, scratch, w, y0, y1) : SquareRow<false, 3>(src, out, scratch, w, y0, y1);
+        return true;
+    case 4:
+        wide ? SquareRowAvx2<false, 4>(src, out, scratch, w, y0, y1) : SquareRow<false, 4>(src, out, scratch, w, y0, y1);
+        return true;
+    default:
+        return false;
     }
 }
 

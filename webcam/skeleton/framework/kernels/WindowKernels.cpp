@@ -209,6 +209,21 @@ namespace {
 // outside 1..4.
 bool SquareMinimumRow(const uint8_t* src, uint8_t* out, uint8_t* scratch, int w, int h, int y, int c);
 
+// 0xFF where row is 255 and (not a grid row or keep is set), 32 columns a step, the loads where the
+// square kernel's stores were; returns the columns done.
+__attribute__((target("avx2"))) int KeepSetAvx2(uint8_t* row, const uint8_t* keep, bool gridRow, int w)
+{
+    const __m256i all = _mm256_set1_epi8(-1);
+    const __m256i mask = gridRow ? _mm256_setzero_si256() : all;
+    int x = 0;
+    for (; x + 32 <= w; x += 32) {
+        __m256i* at = reinterpret_cast<__m256i*>(row + x);
+        const __m256i k = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + x)), mask);
+        _mm256_storeu_si256(at, _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at), all), k));
+    }
+    return x;
+}
+
 // Whether every pixel of the clipped (2c+1)^2 window at (x, y) is 255.
 bool WindowAllSet(const uint8_t* src, int w, int h, int c, int x, int y)
 {
@@ -260,7 +275,7 @@ void ErodeOnHalfGridData(int32_t* work, const uint8_t* src, uint8_t* dst, int w,
         }
         if (SquareMinimumRow(src, row, columns, w, h, y, c)) {
             // 255 where the minimum is 255, on the kept columns of a grid row.
-            int x = 0;
+            int x = SimdAllows(SimdLevel::Avx2) ? KeepSetAvx2(row, keep, gridRow, w) : 0;
             const __m128i mask = gridRow ? _mm_setzero_si128() : all;
             for (; x + 16 <= w; x += 16) {
                 const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
@@ -743,27 +758,44 @@ __attribute__((target("avx2"))) inline __m256i FoldNeighbours(__m256i m, __m256i
     }
 }
 
-// SquareRow 32 pixels a step. The horizontal window of each block is taken from the block and its
-// two neighbours in registers, so that no load straddles the vertical pass's stores.
-template <bool kMax, int R>
-__attribute__((target("avx2"))) void SquareRowAvx2(const uint8_t* src, uint8_t* out, uint8_t* row, int w, int y0,
-                                                   int y1)
+// m folded with the K rows below at, w apart.
+template <bool kMax, int K>
+__attribute__((target("avx2"))) inline __m256i FoldRows(__m256i m, const uint8_t* at, int w)
 {
-    const uint8_t* first = src + static_cast<size_t>(y0) * w;
-    const int rows = y1 - y0 + 1;
-    int x = 0;
-    for (; x + 32 <= w; x += 32) {
-        __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + x));
-        for (int k = 1; k < rows; ++k) {
-            const uint8_t* at = first + static_cast<size_t>(k) * w + x;
-            m = Pick32<kMax>(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), m);
+    if constexpr (K == 0) {
+        return m;
+    } else {
+        m = Pick32<kMax>(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + static_cast<size_t>(K) * w)));
+        return FoldRows<kMax, K - 1>(m, at, w);
     }
-    ColumnExtremes<kMax>(first, row, w, rows, x);
+}
+
+// The vertical extreme of 32 columns at over rows rows; with kFull the whole 2R + 1, unrolled.
+template <bool kMax, int R, bool kFull>
+__attribute__((target("avx2"))) inline __m256i Columns32(const uint8_t* at, int w, int rows)
+{
+    __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    if constexpr (kFull) {
+        return FoldRows<kMax, 2 * R>(m, at, w);
+    } else {
+        for (int k = 1; k < rows; ++k) {
+            m = Pick32<kMax>(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + static_cast<size_t>(k) * w)));
+        }
+        return m;
+    }
+}
+
+// SquareRow 32 pixels a step, both passes in registers: each block's vertical extremes, then its
+// horizontal window from the block and its two neighbours, so no load straddles a fresh store.
+// row keeps the vertical extremes for the columns after the last full block.
+template <bool kMax, int R, bool kFull>
+__attribute__((target("avx2"))) void SquareRowAvx2Body(const uint8_t* first, uint8_t* out, uint8_t* row, int w,
+                                                       int rows)
+{
     const int end = w / 32 * 32;
+    ColumnExtremes<kMax>(first, row, w, rows, end);
     if (end == 0) {
-        for (x = 0; x < w; ++x) {
+        for (int x = 0; x < w; ++x) {
             ClippedExtreme<kMax, R>(row, out, w, x);
         }
         return;
@@ -771,11 +803,12 @@ __attribute__((target("avx2"))) void SquareRowAvx2(const uint8_t* src, uint8_t* 
     // Outside the map the neutral value: 0 for the maximum, 255 for the minimum.
     const __m256i neutral = _mm256_set1_epi8(kMax ? 0 : -1);
     __m256i prev = neutral;
-    __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
-    for (x = 0; x < end; x += 32) {
+    __m256i cur = Columns32<kMax, R, kFull>(first, w, rows);
+    for (int x = 0; x < end; x += 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), cur);
         __m256i next = neutral;
         if (x + 64 <= w) {
-            next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x + 32));
+            next = Columns32<kMax, R, kFull>(first + x + 32, w, rows);
         } else if (x + 32 < w) {
             alignas(32) uint8_t rest[32];
             std::memset(rest, kMax ? 0 : 255, sizeof rest);
@@ -789,6 +822,18 @@ __attribute__((target("avx2"))) void SquareRowAvx2(const uint8_t* src, uint8_t* 
         cur = next;
     }
     RowExtremes<kMax, R>(row, out, w, end);
+}
+
+template <bool kMax, int R>
+void SquareRowAvx2(const uint8_t* src, uint8_t* out, uint8_t* row, int w, int y0, int y1)
+{
+    const uint8_t* first = src + static_cast<size_t>(y0) * w;
+    const int rows = y1 - y0 + 1;
+    if (rows == 2 * R + 1) {
+        SquareRowAvx2Body<kMax, R, true>(first, out, row, w, rows);
+    } else {
+        SquareRowAvx2Body<kMax, R, false>(first, out, row, w, rows);
+    }
 }
 
 template <bool kMax, int R>

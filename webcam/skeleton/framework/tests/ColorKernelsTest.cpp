@@ -115,7 +115,7 @@ TEST(HalveImageData, WorkedBlocksAndChannelRule)
 TEST(HalveImageData, MatchesScalarOnRandomImages)
 {
     kt::ForEachSimdLevel([&] {
-        const int sizes[][2] = {{320, 240}, {160, 120}, {21, 5}, {3, 2}, {1, 1}, {1023, 2}, {1024, 2}, {1025, 2}, {1100, 2}};
+        const int sizes[][2] = {{320, 240}, {160, 120}, {21, 5}, {3, 2}, {1, 1}, {33, 3}, {48, 1}, {1023, 2}, {1024, 2}, {1025, 2}, {1100, 2}};
         for (int channels : {1, 3}) {
             for (const auto& s : sizes) {
                 const auto src = kt::RandomBytes(static_cast<size_t>(4 * s[0] * s[1] * channels), 5);

@@ -225,12 +225,41 @@ inline __m128i GrayOf4(__m128i px)
     return _mm_srli_epi32(sum, 16);
 }
 
+// Eight pixels the same way; green doubled by a byte shuffle.
+__attribute__((target("avx2"))) inline __m256i GrayOf8(const uint8_t* p)
+{
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i greens = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1,   //
+                                            1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1);
+    const __m256i rb = _mm256_and_si256(px, _mm256_set1_epi32(0x00FF00FF));
+    const __m256i gg = _mm256_shuffle_epi8(px, greens);
+    const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(rb, _mm256_set1_epi32(19595 | (7471 << 16))),
+                                         _mm256_madd_epi16(gg, _mm256_set1_epi32(19235 | (19235 << 16))));
+    return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(32768)), 16);
+}
+
+// 32 pixels a step; returns the pixels done.
+__attribute__((target("avx2"))) size_t RGBAToGrayAvx2(const uint8_t* src, uint8_t* dst, size_t count)
+{
+    // The packs interleave the four groups by 128-bit half; this puts them back in pixel order.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const uint8_t* p = src + 4 * i;
+        const __m256i first = _mm256_packs_epi32(GrayOf8(p), GrayOf8(p + 32));
+        const __m256i second = _mm256_packs_epi32(GrayOf8(p + 64), GrayOf8(p + 96));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), order));
+    }
+    return i;
+}
+
 } // namespace
 
 void RGBAToGrayTable(int width, int height, const uint8_t* src, uint8_t* dst)
 {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    size_t i = 0;
+    size_t i = SimdAllows(SimdLevel::Avx2) ? RGBAToGrayAvx2(src, dst, count) : 0;
     for (; i + 16 <= count; i += 16) {
         const auto* s = reinterpret_cast<const __m128i*>(src + 4 * i);
         const __m128i g0 = GrayOf4(_mm_loadu_si128(s));

@@ -411,18 +411,21 @@ __attribute__((target("avx2"))) void HalveRgbRowAvx2(const uint8_t* r0, const ui
     }
 }
 
-// One destination row of one-channel pixels, 32 a step: the pairs of each source row summed by a
-// multiply-add with ones, the two rows added, shifted and packed. Returns the pixels done.
+// The sums of the 16 byte pairs at p, by a multiply-add with ones.
+__attribute__((target("avx2"))) inline __m256i PairSums(const uint8_t* p)
+{
+    return _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), _mm256_set1_epi8(1));
+}
+
+// One destination row of one-channel pixels, 32 a step: the pair sums of both source rows added,
+// shifted and packed. Returns the pixels done.
 __attribute__((target("avx2"))) int HalveGreyRowAvx2(const uint8_t* r0, const uint8_t* r1, uint8_t* d, int dstWidth)
 {
-    const __m256i ones = _mm256_set1_epi8(1);
-    const auto pairs = [ones](const uint8_t* p) __attribute__((target("avx2"))) {
-        return _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), ones);
-    };
     int x = 0;
     for (; x + 32 <= dstWidth; x += 32) {
-        const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(pairs(r0 + 2 * x), pairs(r1 + 2 * x)), 2);
-        const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(pairs(r0 + 2 * x + 32), pairs(r1 + 2 * x + 32)), 2);
+        const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(PairSums(r0 + 2 * x), PairSums(r1 + 2 * x)), 2);
+        const __m256i hi =
+            _mm256_srli_epi16(_mm256_add_epi16(PairSums(r0 + 2 * x + 32), PairSums(r1 + 2 * x + 32)), 2);
         // The pack works per 128-bit half; the permutation puts the quarters back in order.
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
                             _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8));

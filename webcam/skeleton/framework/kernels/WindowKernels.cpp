@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -870,26 +871,17 @@ void ScalarSquareMorphology(const uint8_t* src, uint8_t* dst, int w, int h, int 
 template <bool kMax>
 void SquareMorphology(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h, int n)
 {
-    switch (n / 2) {
-    case 0:
+    using Radius = void (*)(const uint8_t*, uint8_t*, uint8_t*, int, int);
+    static constexpr Radius kRadius[] = {SquareMorphologyR<kMax, 1>, SquareMorphologyR<kMax, 2>,
+                                         SquareMorphologyR<kMax, 3>, SquareMorphologyR<kMax, 4>};
+    const int r = n / 2;
+    if (r == 0) {
         std::memcpy(dst, src, static_cast<size_t>(w) * static_cast<size_t>(h));
-        return;
-    case 1:
-        SquareMorphologyR<kMax, 1>(src, dst, row, w, h);
-        return;
-    case 2:
-        SquareMorphologyR<kMax, 2>(src, dst, row, w, h);
-        return;
-    case 3:
-        SquareMorphologyR<kMax, 3>(src, dst, row, w, h);
-        return;
-    case 4:
-        SquareMorphologyR<kMax, 4>(src, dst, row, w, h);
-        return;
-    default:
+    } else if (r >= 1 && r <= 4) {
+        kRadius[r - 1](src, dst, row, w, h);
+    } else {
         // Larger windows: the plain form.
         ScalarSquareMorphology<kMax>(src, dst, w, h, n);
-        return;
     }
 }
 
@@ -898,22 +890,14 @@ bool SquareMinimumRow(const uint8_t* src, uint8_t* out, uint8_t* scratch, int w,
     const bool wide = SimdAllows(SimdLevel::Avx2);
     const int y0 = std::max(0, y - c);
     const int y1 = std::min(h - 1, y + c);
-    switch (c) {
-    case 1:
-        wide ? SquareRowAvx2<false, 1>(src, out, scratch, w, y0, y1) : SquareRow<false, 1>(src, out, scratch, w, y0, y1);
-        return true;
-    case 2:
-        wide ? SquareRowAvx2<false, 2>(src, out, scratch, w, y0, y1) : SquareRow<false, 2>(src, out, scratch, w, y0, y1);
-        return true;
-    case 3:
-        wide ? SquareRowAvx2<false, 3>(src, out, scratch, w, y0, y1) : SquareRow<false, 3>(src, out, scratch, w, y0, y1);
-        return true;
-    case 4:
-        wide ? SquareRowAvx2<false, 4>(src, out, scratch, w, y0, y1) : SquareRow<false, 4>(src, out, scratch, w, y0, y1);
-        return true;
-    default:
-        return false;
-    }
+    // One direct call per radius 1 to 4, as a switch would make.
+    const auto minimum = [&]<int... kR>(std::integer_sequence<int, kR...>) {
+        return ((c == kR && (wide ? SquareRowAvx2<false, kR>(src, out, scratch, w, y0, y1)
+                                  : SquareRow<false, kR>(src, out, scratch, w, y0, y1),
+                             true)) ||
+                ...);
+    };
+    return minimum(std::integer_sequence<int, 1, 2, 3, 4>{});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// Pixel routines on a 640 x 480 image, in bytes per second, beside OpenCV's same operations.
+// Pixel routines on a 640 x 480 image, in bytes per second, beside OpenCV's same operations
+// (on one thread, as the routines).
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -44,6 +45,7 @@ BENCHMARK(BM_ConvertRGBToBGRScalar);
 
 static void BM_OpenCV_RGB2BGR(benchmark::State& state) {
     state.SetLabel("anchor=rgb_to_bgr");
+    cv::setNumThreads(1);   // one thread, as the routines
     auto f = Frame();
     cv::Mat m(kH, kW, CV_8UC3, f.data());
     for (auto _ : state) {
@@ -98,6 +100,7 @@ BENCHMARK(BM_ConvertRGB24ToGray);
 
 static void BM_OpenCV_RGB2GRAY(benchmark::State& state) {
     state.SetLabel("anchor=rgb_to_gray");
+    cv::setNumThreads(1);
     auto f = Frame();
     cv::Mat m(kH, kW, CV_8UC3, f.data());
     cv::Mat grey;

@@ -40,27 +40,27 @@ inline void YuvToRgb(int y, int u, int v, uint8_t* out) {
     out[2] = Clamp((base + kUb * u) >> 16);
 }
 
+// Sixteen pixels per 48 bytes, loaded before any is stored and stored where they were loaded, so
+// no load overlaps an earlier store. Pixels 5 and 10 straddle the 16-byte vectors: their outer
+// bytes come from the neighbouring vector.
 __attribute__((target("ssse3"))) size_t SwapGroupsSsse3(uint8_t* image, size_t bytes) {
-    // Five pixels per 15 bytes; byte 15 of a load maps to itself. Four groups are loaded
-    // before any is stored, so no load waits on the store of the bytes it overlaps, and
-    // the stores go in order so each group's first byte ends up swapped.
-    const __m128i shuffle = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    const __m128i selfA = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, -1);
+    const __m128i selfB = _mm_setr_epi8(0, -1, 4, 3, 2, 7, 6, 5, 10, 9, 8, 13, 12, 11, -1, 15);
+    const __m128i selfC = _mm_setr_epi8(-1, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13);
+    const __m128i bIntoA = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1);
+    const __m128i aIntoB = _mm_setr_epi8(-1, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i cIntoB = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1);
+    const __m128i bIntoC = _mm_setr_epi8(14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     size_t done = 0;
-    while (done + 61 <= bytes) {
-        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done));
-        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done + 15));
-        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done + 30));
-        const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done + 45));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(image + done), _mm_shuffle_epi8(v0, shuffle));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(image + done + 15), _mm_shuffle_epi8(v1, shuffle));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(image + done + 30), _mm_shuffle_epi8(v2, shuffle));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(image + done + 45), _mm_shuffle_epi8(v3, shuffle));
-        done += 60;
-    }
-    while (done + 16 <= bytes) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image + done));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(image + done), _mm_shuffle_epi8(v, shuffle));
-        done += 15;
+    for (; done + 48 <= bytes; done += 48) {
+        __m128i* at = reinterpret_cast<__m128i*>(image + done);
+        const __m128i a = _mm_loadu_si128(at);
+        const __m128i b = _mm_loadu_si128(at + 1);
+        const __m128i c = _mm_loadu_si128(at + 2);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_shuffle_epi8(a, selfA), _mm_shuffle_epi8(b, bIntoA)));
+        _mm_storeu_si128(at + 1, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(b, selfB), _mm_shuffle_epi8(a, aIntoB)),
+                                              _mm_shuffle_epi8(c, cIntoB)));
+        _mm_storeu_si128(at + 2, _mm_or_si128(_mm_shuffle_epi8(c, selfC), _mm_shuffle_epi8(b, bIntoC)));
     }
     return done;
 }
@@ -70,14 +70,59 @@ bool HasSsse3() {
     return has;
 }
 
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+void GreyScalar(const uint8_t* source, uint8_t* destination, size_t from, size_t pixels) {
+    for (size_t i = from; i < pixels; ++i) {
+        const uint8_t* p = source + 3 * i;
+        destination[i] = static_cast<uint8_t>((9798u * p[0] + 19235u * p[1] + 3736u * p[2] + 16384u) >> 15);
+    }
+}
+
+// Eight pixels' sums in 32-bit lanes, as the scalar code's: (b0, b1) and (b2, 1) word pairs times
+// (9798, 19235) and (3736, 16384). Reads 28 bytes from p: the half at p holds pixels 0..3, the
+// one at p + 12 pixels 4..7.
+__attribute__((target("avx2"))) inline __m256i Grey8(const uint8_t* p) {
+    const __m256i pick01 = _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1,   //
+                                            0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1);
+    const __m256i pick2 = _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1,   //
+                                           2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
+    const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+    const __m256i sum01 = _mm256_madd_epi16(_mm256_shuffle_epi8(v, pick01), _mm256_set1_epi32((19235 << 16) | 9798));
+    const __m256i sum2 = _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(v, pick2), _mm256_set1_epi32(1 << 16)),
+                                           _mm256_set1_epi32((16384 << 16) | 3736));
+    return _mm256_srli_epi32(_mm256_add_epi32(sum01, sum2), 15);
+}
+
+// 32 pixels a step. Returns the pixels done; a step reads 4 bytes past its 96, so the last pixels
+// go to the scalar tail.
+__attribute__((target("avx2"))) size_t GreyAvx2(const uint8_t* source, uint8_t* destination, size_t pixels) {
+    // The packs interleave the four groups by 128-bit half; this puts them back in pixel order.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    size_t i = 0;
+    for (; i + 34 <= pixels; i += 32) {
+        const uint8_t* p = source + 3 * i;
+        const __m256i first = _mm256_packs_epi32(Grey8(p), Grey8(p + 24));
+        const __m256i second = _mm256_packs_epi32(Grey8(p + 48), Grey8(p + 72));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i),
+                            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), order));
+    }
+    return i;
+}
+
 }  // namespace
 
 void ConvertRGB24ToGray(int width, int height, const uint8_t* source, uint8_t* destination) {
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint8_t* p = source + 3 * i;
-        destination[i] = static_cast<uint8_t>((9798u * p[0] + 19235u * p[1] + 3736u * p[2] + 16384u) >> 15);
-    }
+    GreyScalar(source, destination, HasAvx2() ? GreyAvx2(source, destination, pixels) : 0, pixels);
+}
+
+void ConvertRGB24ToGrayScalar(int width, int height, const uint8_t* source, uint8_t* destination) {
+    GreyScalar(source, destination, 0, static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
 namespace {
@@ -153,11 +198,6 @@ __attribute__((target("avx2"))) int Yuy2RowAvx2(uint8_t* out, const uint8_t* in,
         _mm_storel_epi64(reinterpret_cast<__m128i*>(target + 16), second);
     }
     return c;
-}
-
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
 }
 
 void ConvertYUY2(uint8_t* destination, const uint8_t* source, int width, int height, bool mirror, bool simd) {

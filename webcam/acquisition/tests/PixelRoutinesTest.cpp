@@ -20,16 +20,31 @@ Px R(Px p) { return Px{p[2], p[1], p[0]}; }
 
 const Px a{1, 2, 3}, b{4, 5, 6}, c{7, 8, 9}, d{10, 11, 12};
 
+struct GreyCase {
+    Px pixel;
+    uint8_t grey;
+};
+// 128 128 128 sums to exactly half a step below 128.5: (32769 * 128 + 16384) >> 15 = 128.
+const GreyCase kGreyCases[] = {{{255, 255, 255}, 255}, {{255, 0, 0}, 76}, {{0, 255, 0}, 150},  {{0, 0, 255}, 29},
+                               {{0, 0, 0}, 0},         {{128, 128, 128}, 128}, {{1, 1, 1}, 1}, {{0, 1, 0}, 1}};
+
 TEST(PixelRoutines, Grey) {
-    struct Case {
-        Px pixel;
-        uint8_t grey;
-    };
-    const Case cases[] = {{{255, 255, 255}, 255}, {{255, 0, 0}, 76}, {{0, 255, 0}, 150}, {{0, 0, 255}, 29}, {{0, 0, 0}, 0}};
-    for (const Case& k : cases) {
+    for (const GreyCase& k : kGreyCases) {
         uint8_t grey = 1;
         ConvertRGB24ToGray(1, 1, k.pixel.data(), &grey);
         EXPECT_EQ(grey, k.grey) << int(k.pixel[0]) << "," << int(k.pixel[1]) << "," << int(k.pixel[2]);
+    }
+    // The same values at every place of the 32-pixel vector steps.
+    const int n = 101;
+    std::vector<uint8_t> image;
+    for (int i = 0; i < n; ++i) {
+        const Px& p = kGreyCases[i % std::size(kGreyCases)].pixel;
+        image.insert(image.end(), p.begin(), p.end());
+    }
+    std::vector<uint8_t> grey(n, 7);
+    ConvertRGB24ToGray(n, 1, image.data(), grey.data());
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(grey[i], kGreyCases[i % std::size(kGreyCases)].grey) << "pixel " << i;
     }
 }
 
@@ -73,10 +88,10 @@ TEST(PixelRoutines, FlipsAndMirrors) {
     EXPECT_EQ(img, Image({R(c), b, R(a)}));
 }
 
-// The shuffled swap against the plain one, over sizes around its 15-byte groups.
+// The shuffled swap against the plain one, over sizes around its 16-pixel groups.
 TEST(PixelRoutines, ByteSwapMatchesReference) {
     std::mt19937 random(7);
-    for (int width : {1, 4, 5, 6, 11, 640}) {
+    for (int width : {1, 4, 5, 6, 11, 15, 16, 17, 31, 33, 640}) {
         for (int height : {1, 3, 480}) {
             std::vector<uint8_t> image(static_cast<size_t>(width) * height * 3 + 1);
             for (auto& v : image) v = static_cast<uint8_t>(random());
@@ -109,5 +124,28 @@ TEST(PixelRoutines, Yuy2ConversionMatchesScalarReference) {
         EXPECT_EQ(mirrored, mirroredReference);
         MirrorImage(plainReference.data(), width, height);
         EXPECT_EQ(mirrored, plainReference);
+    }
+}
+
+// The vector grey conversion against the scalar one over sizes that leave every kind of tail
+// (one row, one column, below, at and past a 32-pixel step), on random and saturated images.
+TEST(PixelRoutines, GreyConversionMatchesScalarReference) {
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{1, 1}, {1, 40}, {40, 1}, {31, 1}, {33, 1}, {34, 1}, {35, 1}, {36, 1},  {63, 3},
+                          {65, 3}, {66, 2}, {67, 5}, {97, 7}, {320, 240}, {640, 480}};
+    std::mt19937 random(11);
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        const size_t pixels = static_cast<size_t>(size.width) * size.height;
+        for (int fill : {-1, 0, 255}) {
+            std::vector<uint8_t> image(3 * pixels);
+            for (uint8_t& b : image) b = static_cast<uint8_t>(fill < 0 ? random() : fill);
+            std::vector<uint8_t> grey(pixels, 1), reference(pixels, 2);
+            ConvertRGB24ToGray(size.width, size.height, image.data(), grey.data());
+            ConvertRGB24ToGrayScalar(size.width, size.height, image.data(), reference.data());
+            ASSERT_EQ(grey, reference) << "fill " << fill;
+        }
     }
 }

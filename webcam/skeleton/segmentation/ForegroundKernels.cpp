@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/kernels/SimdLevel.h"
+#include "framework/kernels/WindowKernels.h"
 
 namespace {
 
@@ -56,186 +56,6 @@ inline __m128i Below(__m128i v, __m128i limit)
 inline uint8_t AbsDiff(uint8_t a, uint8_t b)
 {
     return static_cast<uint8_t>(a > b ? a - b : b - a);
-}
-
-template <bool kMax>
-inline uint8_t Pick1(uint8_t a, uint8_t b)
-{
-    return kMax ? std::max(a, b) : std::min(a, b);
-}
-
-template <bool kMax>
-inline __m128i Pick16(__m128i a, __m128i b)
-{
-    return kMax ? _mm_max_epu8(a, b) : _mm_min_epu8(a, b);
-}
-
-template <bool kMax>
-__attribute__((target("avx2"))) inline __m256i Pick32(__m256i a, __m256i b)
-{
-    return kMax ? _mm256_max_epu8(a, b) : _mm256_min_epu8(a, b);
-}
-
-// The vertical pass from column x on: the extreme of `rows` rows from first, 16 pixels a step.
-template <bool kMax>
-void ColumnExtremes(const uint8_t* first, uint8_t* row, int w, int rows, int x)
-{
-    for (; x + 16 <= w; x += 16) {
-        __m128i m = Load(first + x);
-        for (int k = 1; k < rows; ++k) {
-            m = Pick16<kMax>(m, Load(first + static_cast<size_t>(k) * w + x));
-        }
-        Store(row + x, m);
-    }
-    for (; x < w; ++x) {
-        uint8_t m = first[x];
-        for (int k = 1; k < rows; ++k) {
-            m = Pick1<kMax>(m, first[static_cast<size_t>(k) * w + x]);
-        }
-        row[x] = m;
-    }
-}
-
-// The window of row around at, cut at the ends.
-template <bool kMax, int R>
-inline void ClippedExtreme(const uint8_t* row, uint8_t* out, int w, int at)
-{
-    uint8_t m = row[at];
-    for (int k = std::max(0, at - R); k <= std::min(w - 1, at + R); ++k) {
-        m = Pick1<kMax>(m, row[k]);
-    }
-    out[at] = m;
-}
-
-// The horizontal pass from column x (at least R) on, 16 pixels a step, the right end cut.
-template <bool kMax, int R>
-void RowExtremes(const uint8_t* row, uint8_t* out, int w, int x)
-{
-    for (; x + 16 <= w - R; x += 16) {
-        __m128i m = Load(row + x - R);
-        for (int k = -R + 1; k <= R; ++k) {
-            m = Pick16<kMax>(m, Load(row + x + k));
-        }
-        Store(out + x, m);
-    }
-    for (x = std::max(x, std::min(R, w)); x < w; ++x) {
-        ClippedExtreme<kMax, R>(row, out, w, x);
-    }
-}
-
-// One output row of the separable square window: vertical over rows [y0, y1] of src into row,
-// then horizontal over [x - r, x + r] of row into out. Max for dilation, min for erosion. The
-// radius is a template argument so the window loops unroll.
-template <bool kMax, int R>
-void SquareRow(const uint8_t* src, uint8_t* out, uint8_t* row, int w, int y0, int y1)
-{
-    ColumnExtremes<kMax>(src + static_cast<size_t>(y0) * w, row, w, y1 - y0 + 1, 0);
-    for (int x = 0; x < std::min(R, w); ++x) {
-        ClippedExtreme<kMax, R>(row, out, w, x);
-    }
-    RowExtremes<kMax, R>(row, out, w, R);
-}
-
-// SquareRow with 32 pixels a step first.
-template <bool kMax, int R>
-__attribute__((target("avx2"))) void SquareRowAvx2(const uint8_t* src, uint8_t* out, uint8_t* row, int w, int y0,
-                                                   int y1)
-{
-    const uint8_t* first = src + static_cast<size_t>(y0) * w;
-    const int rows = y1 - y0 + 1;
-    int x = 0;
-    for (; x + 32 <= w; x += 32) {
-        __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + x));
-        for (int k = 1; k < rows; ++k) {
-            const uint8_t* at = first + static_cast<size_t>(k) * w + x;
-            m = Pick32<kMax>(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), m);
-    }
-    ColumnExtremes<kMax>(first, row, w, rows, x);
-    for (x = 0; x < std::min(R, w); ++x) {
-        ClippedExtreme<kMax, R>(row, out, w, x);
-    }
-    x = R;
-    for (; x + 32 <= w - R; x += 32) {
-        __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x - R));
-        for (int k = -R + 1; k <= R; ++k) {
-            m = Pick32<kMax>(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x + k)));
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), m);
-    }
-    RowExtremes<kMax, R>(row, out, w, x);
-}
-
-template <bool kMax, int R>
-void SquareMorphologyR(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h)
-{
-    const bool wide = SimdAllows(SimdLevel::Avx2);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* out = dst + static_cast<size_t>(y) * w;
-        if (wide) {
-            SquareRowAvx2<kMax, R>(src, out, row, w, std::max(0, y - R), std::min(h - 1, y + R));
-        } else {
-            SquareRow<kMax, R>(src, out, row, w, std::max(0, y - R), std::min(h - 1, y + R));
-        }
-    }
-}
-
-template <bool kMax>
-void SquareMorphology(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h, int n)
-{
-    switch (n / 2) {
-    case 0:
-        std::memcpy(dst, src, static_cast<size_t>(w) * static_cast<size_t>(h));
-        return;
-    case 1:
-        SquareMorphologyR<kMax, 1>(src, dst, row, w, h);
-        return;
-    case 2:
-        SquareMorphologyR<kMax, 2>(src, dst, row, w, h);
-        return;
-    case 3:
-        SquareMorphologyR<kMax, 3>(src, dst, row, w, h);
-        return;
-    case 4:
-        SquareMorphologyR<kMax, 4>(src, dst, row, w, h);
-        return;
-    default:
-        break;
-    }
-    // Larger windows: the plain form.
-    for (int y = 0; y < h; ++y) {
-        const int y0 = std::max(0, y - n / 2);
-        const int y1 = std::min(h - 1, y + n / 2);
-        for (int x = 0; x < w; ++x) {
-            uint8_t m = kMax ? 0 : 255;
-            for (int yy = y0; yy <= y1; ++yy) {
-                for (int xx = std::max(0, x - n / 2); xx <= std::min(w - 1, x + n / 2); ++xx) {
-                    const uint8_t v = src[static_cast<size_t>(yy) * w + xx];
-                    m = kMax ? std::max(m, v) : std::min(m, v);
-                }
-            }
-            dst[static_cast<size_t>(y) * w + x] = m;
-        }
-    }
-}
-
-template <bool kMax>
-void ScalarSquareMorphology(const uint8_t* src, uint8_t* dst, int w, int h, int n)
-{
-    const int r = n / 2;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            uint8_t m = kMax ? 0 : 255;
-            for (int yy = std::max(0, y - r); yy <= std::min(h - 1, y + r); ++yy) {
-                for (int xx = std::max(0, x - r); xx <= std::min(w - 1, x + r); ++xx) {
-                    const uint8_t v = src[yy * w + xx];
-                    m = kMax ? std::max(m, v) : std::min(m, v);
-                }
-            }
-            dst[y * w + x] = m;
-        }
-    }
 }
 
 } // namespace
@@ -358,12 +178,12 @@ void RawForeground(const uint8_t* y, const uint8_t* yBg, const uint8_t* cr, cons
 
 void DilateSquare(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h, int n)
 {
-    SquareMorphology<true>(src, dst, row, w, h, n);
+    DilateSquareData(src, dst, row, w, h, n);
 }
 
 void ErodeSquare(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h, int n)
 {
-    SquareMorphology<false>(src, dst, row, w, h, n);
+    ErodeSquareData(src, dst, row, w, h, n);
 }
 
 void UpSample2x(const uint8_t* src, uint8_t* dst, int w, int h)
@@ -506,12 +326,12 @@ void RawForeground(const uint8_t* y, const uint8_t* yBg, const uint8_t* cr, cons
 
 void DilateSquare(const uint8_t* src, uint8_t* dst, int w, int h, int n)
 {
-    ScalarSquareMorphology<true>(src, dst, w, h, n);
+    scalar::DilateSquareData(src, dst, w, h, n);
 }
 
 void ErodeSquare(const uint8_t* src, uint8_t* dst, int w, int h, int n)
 {
-    ScalarSquareMorphology<false>(src, dst, w, h, n);
+    scalar::ErodeSquareData(src, dst, w, h, n);
 }
 
 } // namespace scalar

@@ -8,6 +8,8 @@
 
 // grey = (9798 b0 + 19235 b1 + 3736 b2 + 16384) >> 15, over width x height pixels.
 VYR3D_ACQUISITION_API void ConvertRGB24ToGray(int width, int height, const uint8_t* source, uint8_t* destination);
+VYR3D_ACQUISITION_API void ConvertRGB24ToGrayScalar(int width, int height, const uint8_t* source,
+                                                   uint8_t* destination);   // reference
 // YUY2 (Y0 U Y1 V per pixel pair) to R, G, B bytes. With an odd width the last pixel has no
 // V of its own and is converted with V = 128.
 VYR3D_ACQUISITION_API void ConvertYUY2ToRGB24(uint8_t* destination, const uint8_t* source, int width, int height);

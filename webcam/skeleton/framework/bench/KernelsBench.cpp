@@ -50,6 +50,20 @@ std::vector<uint8_t> Blobs(int w, int h, uint8_t on)
     return m;
 }
 
+// OpenCV's n x n square morphology with the engine's border (pixels outside never win), on its
+// own: the engine's DilateImageData and ErodeImageData run their own kernel for these shapes.
+void OpenCVMorphology(bool dilate, uint8_t* src, uint8_t* dst, int w, int h, int n)
+{
+    const cv::Mat in(h, w, CV_8UC1, src);
+    cv::Mat out(h, w, CV_8UC1, dst);
+    const cv::Mat element = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(n, n));
+    if (dilate) {
+        cv::dilate(in, out, element, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
+    } else {
+        cv::erode(in, out, element, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
+    }
+}
+
 // ---- colour conversion and resampling
 
 void BM_RGBAToGray(benchmark::State& st)
@@ -368,7 +382,7 @@ void BM_ErodeOnHalfGrid_OpenCVIntegralAndErode(benchmark::State& st)
     std::vector<uint8_t> dst(W / 2 * H / 2);
     for (auto _ : st) {
         cv::integral(in, integral, CV_32S);
-        ErodeImageData(src.data(), dst.data(), W / 2, H / 2, 1, 3);
+        OpenCVMorphology(false, src.data(), dst.data(), W / 2, H / 2, 3);
         benchmark::DoNotOptimize(dst.data());
     }
 }
@@ -383,7 +397,7 @@ void BM_Erode3x3_OpenCVAllPixels(benchmark::State& st)
     auto src = Blobs(w, h, 255);
     std::vector<uint8_t> dst(static_cast<size_t>(w * h));
     for (auto _ : st) {
-        ErodeImageData(src.data(), dst.data(), w, h, 1, 3);
+        OpenCVMorphology(false, src.data(), dst.data(), w, h, 3);
         benchmark::DoNotOptimize(dst.data());
     }
 }
@@ -407,7 +421,7 @@ void BM_Dilate3x3_OpenCV(benchmark::State& st)
     auto src = Blobs(W, H, 255);
     std::vector<uint8_t> dst(W * H);
     for (auto _ : st) {
-        DilateImageData(src.data(), dst.data(), W, H, 1, 3);
+        OpenCVMorphology(true, src.data(), dst.data(), W, H, 3);
         benchmark::DoNotOptimize(dst.data());
     }
 }

@@ -225,12 +225,41 @@ inline __m128i GrayOf4(__m128i px)
     return _mm_srli_epi32(sum, 16);
 }
 
+// Eight pixels the same way; green doubled by a byte shuffle.
+__attribute__((target("avx2"))) inline __m256i GrayOf8(const uint8_t* p)
+{
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i greens = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1,   //
+                                            1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1);
+    const __m256i rb = _mm256_and_si256(px, _mm256_set1_epi32(0x00FF00FF));
+    const __m256i gg = _mm256_shuffle_epi8(px, greens);
+    const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(rb, _mm256_set1_epi32(19595 | (7471 << 16))),
+                                         _mm256_madd_epi16(gg, _mm256_set1_epi32(19235 | (19235 << 16))));
+    return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(32768)), 16);
+}
+
+// 32 pixels a step; returns the pixels done.
+__attribute__((target("avx2"))) size_t RGBAToGrayAvx2(const uint8_t* src, uint8_t* dst, size_t count)
+{
+    // The packs interleave the four groups by 128-bit half; this puts them back in pixel order.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const uint8_t* p = src + 4 * i;
+        const __m256i first = _mm256_packs_epi32(GrayOf8(p), GrayOf8(p + 32));
+        const __m256i second = _mm256_packs_epi32(GrayOf8(p + 64), GrayOf8(p + 96));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(first, second), order));
+    }
+    return i;
+}
+
 } // namespace
 
 void RGBAToGrayTable(int width, int height, const uint8_t* src, uint8_t* dst)
 {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    size_t i = 0;
+    size_t i = SimdAllows(SimdLevel::Avx2) ? RGBAToGrayAvx2(src, dst, count) : 0;
     for (; i + 16 <= count; i += 16) {
         const auto* s = reinterpret_cast<const __m128i*>(src + 4 * i);
         const __m128i g0 = GrayOf4(_mm_loadu_si128(s));
@@ -382,6 +411,28 @@ __attribute__((target("avx2"))) void HalveRgbRowAvx2(const uint8_t* r0, const ui
     }
 }
 
+// The sums of the 16 byte pairs at p, by a multiply-add with ones.
+__attribute__((target("avx2"))) inline __m256i PairSums(const uint8_t* p)
+{
+    return _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), _mm256_set1_epi8(1));
+}
+
+// One destination row of one-channel pixels, 32 a step: the pair sums of both source rows added,
+// shifted and packed. Returns the pixels done.
+__attribute__((target("avx2"))) int HalveGreyRowAvx2(const uint8_t* r0, const uint8_t* r1, uint8_t* d, int dstWidth)
+{
+    int x = 0;
+    for (; x + 32 <= dstWidth; x += 32) {
+        const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(PairSums(r0 + 2 * x), PairSums(r1 + 2 * x)), 2);
+        const __m256i hi =
+            _mm256_srli_epi16(_mm256_add_epi16(PairSums(r0 + 2 * x + 32), PairSums(r1 + 2 * x + 32)), 2);
+        // The pack works per 128-bit half; the permutation puts the quarters back in order.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8));
+    }
+    return x;
+}
+
 } // namespace
 
 void HalveImageData(uint8_t* dst, const uint8_t* src, int dstWidth, int dstHeight, int channels)
@@ -401,11 +452,12 @@ void HalveImageData(uint8_t* dst, const uint8_t* src, int dstWidth, int dstHeigh
     }
     const size_t srcStride = static_cast<size_t>(dstWidth) * 2;
     const __m128i evenMask = _mm_set1_epi16(0x00FF);
+    const bool wide = SimdAllows(SimdLevel::Avx2);
     for (int y = 0; y < dstHeight; ++y) {
         const uint8_t* r0 = src + 2 * static_cast<size_t>(y) * srcStride;
         const uint8_t* r1 = r0 + srcStride;
         uint8_t* d = dst + static_cast<size_t>(y) * dstWidth;
-        int x = 0;
+        int x = wide ? HalveGreyRowAvx2(r0, r1, d, dstWidth) : 0;
         for (; x + 16 <= dstWidth; x += 16) {
             __m128i sums[2];
             for (int half = 0; half < 2; ++half) {

@@ -5,6 +5,7 @@
 
 #include "framework/kernels/ImageOps.h"
 #include "framework/kernels/OpenCVBridge.h"
+#include "framework/kernels/WindowKernels.h"
 
 namespace {
 
@@ -29,8 +30,24 @@ void ComputeIntegralImageData(const uint8_t* src, int w, int h, int32_t* dst)
     cv::integral(View(src, w, h, 1), sum, CV_32S);
 }
 
+namespace {
+
+// One-channel odd squares between distinct buffers go to the engine's own kernel, which gives the
+// same pixels; the other shapes stay with OpenCV.
+bool OwnSquareKernel(const uint8_t* src, const uint8_t* dst, int w, int h, int channels, int n)
+{
+    return channels == 1 && n >= 1 && n % 2 == 1 && src != dst && w > 0 && h > 0;
+}
+
+} // namespace
+
 void DilateImageData(const uint8_t* src, uint8_t* dst, int w, int h, int channels, int n)
 {
+    if (OwnSquareKernel(src, dst, w, h, channels, n)) {
+        std::vector<uint8_t> row(static_cast<size_t>(w));
+        DilateSquareData(src, dst, row.data(), w, h, n);
+        return;
+    }
     cv::Mat out = View(dst, w, h, channels);
     cv::dilate(View(src, w, h, channels), out, Rect(n), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
                cv::morphologyDefaultBorderValue());
@@ -38,6 +55,11 @@ void DilateImageData(const uint8_t* src, uint8_t* dst, int w, int h, int channel
 
 void ErodeImageData(const uint8_t* src, uint8_t* dst, int w, int h, int channels, int n)
 {
+    if (OwnSquareKernel(src, dst, w, h, channels, n)) {
+        std::vector<uint8_t> row(static_cast<size_t>(w));
+        ErodeSquareData(src, dst, row.data(), w, h, n);
+        return;
+    }
     cv::Mat out = View(dst, w, h, channels);
     cv::erode(View(src, w, h, channels), out, Rect(n), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
               cv::morphologyDefaultBorderValue());

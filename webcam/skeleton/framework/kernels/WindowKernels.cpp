@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,11 +74,10 @@ __attribute__((target("avx2"))) void IntegrateRowAvx2(const uint8_t* s, const in
     }
 }
 
-// Inclusive prefix sum of sixteen pixels as 32-bit lanes: pairs by a shift inside 64-bit lanes,
-// then each quarter, half and the upper half joined to the total before it.
-__attribute__((target("avx512f"))) inline __m512i PrefixSum16(const uint8_t* s)
+// Inclusive prefix sum of sixteen 32-bit lanes: pairs by a shift inside 64-bit lanes, then each
+// quarter, half and the upper half joined to the total before it.
+__attribute__((target("avx512f"))) inline __m512i PrefixSum16(__m512i v)
 {
-    __m512i v = _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
     v = _mm512_add_epi32(v, _mm512_maskz_slli_epi64(0xFF, v, 32));
     v = _mm512_mask_add_epi32(v, 0xCCCC, v, _mm512_maskz_shuffle_epi32(0xFFFF, v, _MM_PERM_BBBB));
     const __m512i thirds = _mm512_setr_epi32(3, 3, 3, 3, 3, 3, 3, 3, 11, 11, 11, 11, 11, 11, 11, 11);
@@ -85,27 +85,57 @@ __attribute__((target("avx512f"))) inline __m512i PrefixSum16(const uint8_t* s)
     return _mm512_mask_add_epi32(v, 0xFF00, v, _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_set1_epi32(7), v));
 }
 
-// Rows y and y + 1 (second source null for one row) together: the second adds the first in
-// registers, so the row above is read once per pair.
+__attribute__((target("avx512f"))) inline __m512i Widened16(const uint8_t* s)
+{
+    return _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+}
+
+// One row, or rows y and y + 1 together (second source null for one row). For a pair each lane
+// carries both rows' pixels, y's in its low 16 bits and y + 1's in its high ones, so one prefix sum
+// serves both; so do the row totals carried from block to block, moved to the 32-bit totals every
+// 15 blocks, before a half could pass 16 bits (16 pixels sum to at most 4080). The second row adds
+// the first in registers, so the row above is read once per pair.
 __attribute__((target("avx512f"))) void IntegrateRowsAvx512(const uint8_t* s0, const uint8_t* s1, const int32_t* above,
                                                             int32_t* row0, int32_t* row1, int w)
 {
     const __m512i last = _mm512_set1_epi32(15);
+    const __m512i low = _mm512_set1_epi32(0xFFFF);
     __m512i carry0 = _mm512_setzero_si512();
     __m512i carry1 = carry0;
     int x = 0;
-    for (; x + 16 <= w; x += 16) {
-        const __m512i p0 = PrefixSum16(s0 + x);
-        __m512i out0 = _mm512_add_epi32(p0, carry0);
-        carry0 = _mm512_add_epi32(carry0, _mm512_maskz_permutexvar_epi32(0xFFFF, last, p0));
-        if (above != nullptr) {
-            out0 = _mm512_add_epi32(out0, _mm512_loadu_si512(above + x));
+    if (s1 != nullptr) {
+        __m512i packed = _mm512_setzero_si512();
+        int blocks = 0;
+        for (; x + 16 <= w; x += 16) {
+            const __m512i pixels =
+                _mm512_maskz_or_epi32(0xFFFF, Widened16(s0 + x), _mm512_maskz_slli_epi32(0xFFFF, Widened16(s1 + x), 16));
+            const __m512i both = _mm512_add_epi32(PrefixSum16(pixels), packed);
+            packed = _mm512_maskz_permutexvar_epi32(0xFFFF, last, both);
+            __m512i out0 = _mm512_add_epi32(_mm512_maskz_and_epi32(0xFFFF, both, low), carry0);
+            const __m512i out1 = _mm512_add_epi32(_mm512_maskz_srli_epi32(0xFFFF, both, 16), carry1);
+            if (above != nullptr) {
+                out0 = _mm512_add_epi32(out0, _mm512_loadu_si512(above + x));
+            }
+            _mm512_storeu_si512(row0 + x, out0);
+            _mm512_storeu_si512(row1 + x, _mm512_add_epi32(out1, out0));
+            if (++blocks == 15) {
+                carry0 = _mm512_add_epi32(carry0, _mm512_maskz_and_epi32(0xFFFF, packed, low));
+                carry1 = _mm512_add_epi32(carry1, _mm512_maskz_srli_epi32(0xFFFF, packed, 16));
+                packed = _mm512_setzero_si512();
+                blocks = 0;
+            }
         }
-        _mm512_storeu_si512(row0 + x, out0);
-        if (s1 != nullptr) {
-            const __m512i p1 = PrefixSum16(s1 + x);
-            _mm512_storeu_si512(row1 + x, _mm512_add_epi32(_mm512_add_epi32(p1, carry1), out0));
-            carry1 = _mm512_add_epi32(carry1, _mm512_maskz_permutexvar_epi32(0xFFFF, last, p1));
+        carry0 = _mm512_add_epi32(carry0, _mm512_maskz_and_epi32(0xFFFF, packed, low));
+        carry1 = _mm512_add_epi32(carry1, _mm512_maskz_srli_epi32(0xFFFF, packed, 16));
+    } else {
+        for (; x + 16 <= w; x += 16) {
+            const __m512i p0 = PrefixSum16(Widened16(s0 + x));
+            __m512i out0 = _mm512_add_epi32(p0, carry0);
+            carry0 = _mm512_add_epi32(carry0, _mm512_maskz_permutexvar_epi32(0xFFFF, last, p0));
+            if (above != nullptr) {
+                out0 = _mm512_add_epi32(out0, _mm512_loadu_si512(above + x));
+            }
+            _mm512_storeu_si512(row0 + x, out0);
         }
     }
     int32_t running0 = _mm512_cvtsi512_si32(carry0);
@@ -131,7 +161,11 @@ void IntegrateRow(const uint8_t* s, const int32_t* above, int32_t* row, int w)
 
 } // namespace
 
-void IntegrateImageRows(int32_t* const* rows, const uint8_t* src, int w, int h)
+namespace {
+
+// rows(y) is the output row y.
+template <class Rows>
+void Integrate(Rows rows, const uint8_t* src, int w, int h)
 {
     if (w <= 0 || h <= 0) {
         return;
@@ -140,27 +174,27 @@ void IntegrateImageRows(int32_t* const* rows, const uint8_t* src, int w, int h)
     if (SimdAllows(SimdLevel::Avx512)) {
         for (int y = 0; y < h; y += 2) {
             const bool pair = y + 1 < h;
-            IntegrateRowsAvx512(source(y), pair ? source(y + 1) : nullptr, y > 0 ? rows[y - 1] : nullptr, rows[y],
-                                pair ? rows[y + 1] : nullptr, w);
+            IntegrateRowsAvx512(source(y), pair ? source(y + 1) : nullptr, y > 0 ? rows(y - 1) : nullptr, rows(y),
+                                pair ? rows(y + 1) : nullptr, w);
         }
         return;
     }
-    IntegrateRow(src, nullptr, rows[0], w);
+    IntegrateRow(src, nullptr, rows(0), w);
     for (int y = 1; y < h; ++y) {
-        IntegrateRow(source(y), rows[y - 1], rows[y], w);
+        IntegrateRow(source(y), rows(y - 1), rows(y), w);
     }
+}
+
+} // namespace
+
+void IntegrateImageRows(int32_t* const* rows, const uint8_t* src, int w, int h)
+{
+    Integrate([rows](int y) { return rows[y]; }, src, w, h);
 }
 
 void IntegrateImage(int32_t* out, const uint8_t* src, int w, int h)
 {
-    if (w <= 0 || h <= 0) {
-        return;
-    }
-    std::vector<int32_t*> rows(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        rows[static_cast<size_t>(y)] = out + static_cast<size_t>(y) * w;
-    }
-    IntegrateImageRows(rows.data(), src, w, h);
+    Integrate([out, w](int y) { return out + static_cast<size_t>(y) * w; }, src, w, h);
 }
 
 int BoxSum(const int32_t* integral, int r0, int c0, int height, int width, int stride)
@@ -171,6 +205,25 @@ int BoxSum(const int32_t* integral, int r0, int c0, int height, int width, int s
 }
 
 namespace {
+
+// Row y of the clipped (2c+1)^2 minimum into out (scratch: w bytes); false, nothing written, for c
+// outside 1..4.
+bool SquareMinimumRow(const uint8_t* src, uint8_t* out, uint8_t* scratch, int w, int h, int y, int c);
+
+// 0xFF where row is 255 and (not a grid row or keep is set), 32 columns a step, the loads where the
+// square kernel's stores were; returns the columns done.
+__attribute__((target("avx2"))) int KeepSetAvx2(uint8_t* row, const uint8_t* keep, bool gridRow, int w)
+{
+    const __m256i all = _mm256_set1_epi8(-1);
+    const __m256i mask = gridRow ? _mm256_setzero_si256() : all;
+    int x = 0;
+    for (; x + 32 <= w; x += 32) {
+        __m256i* at = reinterpret_cast<__m256i*>(row + x);
+        const __m256i k = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + x)), mask);
+        _mm256_storeu_si256(at, _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at), all), k));
+    }
+    return x;
+}
 
 // Whether every pixel of the clipped (2c+1)^2 window at (x, y) is 255.
 bool WindowAllSet(const uint8_t* src, int w, int h, int c, int x, int y)
@@ -218,6 +271,20 @@ void ErodeOnHalfGridData(int32_t* work, const uint8_t* src, uint8_t* dst, int w,
             }
             for (int x = std::max(w - c, c + 1); x < w; ++x) {
                 row[x] = WindowAllSet(src, w, h, c, x, y) ? 255 : 0;
+            }
+            continue;
+        }
+        if (SquareMinimumRow(src, row, columns, w, h, y, c)) {
+            // 255 where the minimum is 255, on the kept columns of a grid row.
+            int x = SimdAllows(SimdLevel::Avx2) ? KeepSetAvx2(row, keep, gridRow, w) : 0;
+            const __m128i mask = gridRow ? _mm_setzero_si128() : all;
+            for (; x + 16 <= w; x += 16) {
+                const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                const __m128i k = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + x)), mask);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_and_si128(_mm_cmpeq_epi8(m, all), k));
+            }
+            for (; x < w; ++x) {
+                row[x] = row[x] == 255 && (!gridRow || keep[x] != 0) ? 255 : 0;
             }
             continue;
         }
@@ -596,4 +663,261 @@ int scalar::SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometr
                             int y1)
 {
     return SmoothRegion<false>(src, dst, geometry, x0, x1, y0, y1);
+}
+
+namespace {
+
+template <bool kMax>
+inline uint8_t Pick1(uint8_t a, uint8_t b)
+{
+    return kMax ? std::max(a, b) : std::min(a, b);
+}
+
+template <bool kMax>
+inline __m128i Pick16(__m128i a, __m128i b)
+{
+    return kMax ? _mm_max_epu8(a, b) : _mm_min_epu8(a, b);
+}
+
+template <bool kMax>
+__attribute__((target("avx2"))) inline __m256i Pick32(__m256i a, __m256i b)
+{
+    return kMax ? _mm256_max_epu8(a, b) : _mm256_min_epu8(a, b);
+}
+
+// The vertical pass from column x on: the extreme of `rows` rows from first, 16 pixels a step.
+template <bool kMax>
+void ColumnExtremes(const uint8_t* first, uint8_t* row, int w, int rows, int x)
+{
+    for (; x + 16 <= w; x += 16) {
+        __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + x));
+        for (int k = 1; k < rows; ++k) {
+            m = Pick16<kMax>(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + static_cast<size_t>(k) * w + x)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), m);
+    }
+    for (; x < w; ++x) {
+        uint8_t m = first[x];
+        for (int k = 1; k < rows; ++k) {
+            m = Pick1<kMax>(m, first[static_cast<size_t>(k) * w + x]);
+        }
+        row[x] = m;
+    }
+}
+
+// The window of row around at, cut at the ends.
+template <bool kMax, int R>
+inline void ClippedExtreme(const uint8_t* row, uint8_t* out, int w, int at)
+{
+    uint8_t m = row[at];
+    for (int k = std::max(0, at - R); k <= std::min(w - 1, at + R); ++k) {
+        m = Pick1<kMax>(m, row[k]);
+    }
+    out[at] = m;
+}
+
+// The horizontal pass from column x (at least R) on, 16 pixels a step, the right end cut.
+template <bool kMax, int R>
+void RowExtremes(const uint8_t* row, uint8_t* out, int w, int x)
+{
+    for (; x + 16 <= w - R; x += 16) {
+        __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x - R));
+        for (int k = -R + 1; k <= R; ++k) {
+            m = Pick16<kMax>(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + k)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), m);
+    }
+    for (x = std::max(x, std::min(R, w)); x < w; ++x) {
+        ClippedExtreme<kMax, R>(row, out, w, x);
+    }
+}
+
+// One output row of the separable square window: vertical over rows [y0, y1] of src into row,
+// then horizontal over [x - r, x + r] of row into out. Max for dilation, min for erosion. The
+// radius is a template argument so the window loops unroll.
+template <bool kMax, int R>
+void SquareRow(const uint8_t* src, uint8_t* out, uint8_t* row, int w, int y0, int y1)
+{
+    ColumnExtremes<kMax>(src + static_cast<size_t>(y0) * w, row, w, y1 - y0 + 1, 0);
+    for (int x = 0; x < std::min(R, w); ++x) {
+        ClippedExtreme<kMax, R>(row, out, w, x);
+    }
+    RowExtremes<kMax, R>(row, out, w, R);
+}
+
+// cur's window of columns x - K .. x + K folded into m: lo holds the 16 columns before cur's
+// upper half ([prev's upper half, cur's lower half]), hi the 16 after its lower half.
+template <bool kMax, int K>
+__attribute__((target("avx2"))) inline __m256i FoldNeighbours(__m256i m, __m256i lo, __m256i cur, __m256i hi)
+{
+    if constexpr (K == 0) {
+        return m;
+    } else {
+        m = Pick32<kMax>(m, _mm256_alignr_epi8(hi, cur, K));
+        m = Pick32<kMax>(m, _mm256_alignr_epi8(cur, lo, 16 - K));
+        return FoldNeighbours<kMax, K - 1>(m, lo, cur, hi);
+    }
+}
+
+// m folded with the K rows below at, w apart.
+template <bool kMax, int K>
+__attribute__((target("avx2"))) inline __m256i FoldRows(__m256i m, const uint8_t* at, int w)
+{
+    if constexpr (K == 0) {
+        return m;
+    } else {
+        m = Pick32<kMax>(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + static_cast<size_t>(K) * w)));
+        return FoldRows<kMax, K - 1>(m, at, w);
+    }
+}
+
+// The vertical extreme of 32 columns at over rows rows; with kFull the whole 2R + 1, unrolled.
+template <bool kMax, int R, bool kFull>
+__attribute__((target("avx2"))) inline __m256i Columns32(const uint8_t* at, int w, int rows)
+{
+    __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    if constexpr (kFull) {
+        return FoldRows<kMax, 2 * R>(m, at, w);
+    } else {
+        for (int k = 1; k < rows; ++k) {
+            m = Pick32<kMax>(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + static_cast<size_t>(k) * w)));
+        }
+        return m;
+    }
+}
+
+// SquareRow 32 pixels a step, both passes in registers: each block's vertical extremes, then its
+// horizontal window from the block and its two neighbours, so no load straddles a fresh store.
+// row keeps the vertical extremes for the columns after the last full block.
+template <bool kMax, int R, bool kFull>
+__attribute__((target("avx2"))) void SquareRowAvx2Body(const uint8_t* first, uint8_t* out, uint8_t* row, int w,
+                                                       int rows)
+{
+    const int end = w / 32 * 32;
+    ColumnExtremes<kMax>(first, row, w, rows, end);
+    if (end == 0) {
+        for (int x = 0; x < w; ++x) {
+            ClippedExtreme<kMax, R>(row, out, w, x);
+        }
+        return;
+    }
+    // Outside the map the neutral value: 0 for the maximum, 255 for the minimum.
+    const __m256i neutral = _mm256_set1_epi8(kMax ? 0 : -1);
+    __m256i prev = neutral;
+    __m256i cur = Columns32<kMax, R, kFull>(first, w, rows);
+    for (int x = 0; x < end; x += 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), cur);
+        __m256i next = neutral;
+        if (x + 64 <= w) {
+            next = Columns32<kMax, R, kFull>(first + x + 32, w, rows);
+        } else if (x + 32 < w) {
+            alignas(32) uint8_t rest[32];
+            std::memset(rest, kMax ? 0 : 255, sizeof rest);
+            std::memcpy(rest, row + x + 32, static_cast<size_t>(w - x - 32));
+            next = _mm256_load_si256(reinterpret_cast<const __m256i*>(rest));
+        }
+        const __m256i lo = _mm256_permute2x128_si256(prev, cur, 0x21);
+        const __m256i hi = _mm256_permute2x128_si256(cur, next, 0x21);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), FoldNeighbours<kMax, R>(cur, lo, cur, hi));
+        prev = cur;
+        cur = next;
+    }
+    RowExtremes<kMax, R>(row, out, w, end);
+}
+
+template <bool kMax, int R>
+void SquareRowAvx2(const uint8_t* src, uint8_t* out, uint8_t* row, int w, int y0, int y1)
+{
+    const uint8_t* first = src + static_cast<size_t>(y0) * w;
+    const int rows = y1 - y0 + 1;
+    if (rows == 2 * R + 1) {
+        SquareRowAvx2Body<kMax, R, true>(first, out, row, w, rows);
+    } else {
+        SquareRowAvx2Body<kMax, R, false>(first, out, row, w, rows);
+    }
+}
+
+template <bool kMax, int R>
+void SquareMorphologyR(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h)
+{
+    const bool wide = SimdAllows(SimdLevel::Avx2);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* out = dst + static_cast<size_t>(y) * w;
+        if (wide) {
+            SquareRowAvx2<kMax, R>(src, out, row, w, std::max(0, y - R), std::min(h - 1, y + R));
+        } else {
+            SquareRow<kMax, R>(src, out, row, w, std::max(0, y - R), std::min(h - 1, y + R));
+        }
+    }
+}
+
+template <bool kMax>
+void ScalarSquareMorphology(const uint8_t* src, uint8_t* dst, int w, int h, int n)
+{
+    const int r = n / 2;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t m = kMax ? 0 : 255;
+            for (int yy = std::max(0, y - r); yy <= std::min(h - 1, y + r); ++yy) {
+                for (int xx = std::max(0, x - r); xx <= std::min(w - 1, x + r); ++xx) {
+                    m = Pick1<kMax>(m, src[static_cast<size_t>(yy) * w + xx]);
+                }
+            }
+            dst[static_cast<size_t>(y) * w + x] = m;
+        }
+    }
+}
+
+template <bool kMax>
+void SquareMorphology(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h, int n)
+{
+    using Radius = void (*)(const uint8_t*, uint8_t*, uint8_t*, int, int);
+    static constexpr Radius kRadius[] = {SquareMorphologyR<kMax, 1>, SquareMorphologyR<kMax, 2>,
+                                         SquareMorphologyR<kMax, 3>, SquareMorphologyR<kMax, 4>};
+    const int r = n / 2;
+    if (r == 0) {
+        std::memcpy(dst, src, static_cast<size_t>(w) * static_cast<size_t>(h));
+    } else if (r >= 1 && r <= 4) {
+        kRadius[r - 1](src, dst, row, w, h);
+    } else {
+        // Larger windows: the plain form.
+        ScalarSquareMorphology<kMax>(src, dst, w, h, n);
+    }
+}
+
+bool SquareMinimumRow(const uint8_t* src, uint8_t* out, uint8_t* scratch, int w, int h, int y, int c)
+{
+    const bool wide = SimdAllows(SimdLevel::Avx2);
+    const int y0 = std::max(0, y - c);
+    const int y1 = std::min(h - 1, y + c);
+    // One direct call per radius 1 to 4, as a switch would make.
+    const auto minimum = [&]<int... kR>(std::integer_sequence<int, kR...>) {
+        return ((c == kR && (wide ? SquareRowAvx2<false, kR>(src, out, scratch, w, y0, y1)
+                                  : SquareRow<false, kR>(src, out, scratch, w, y0, y1),
+                             true)) ||
+                ...);
+    };
+    return minimum(std::integer_sequence<int, 1, 2, 3, 4>{});
+}
+
+} // namespace
+
+void DilateSquareData(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h, int n)
+{
+    SquareMorphology<true>(src, dst, row, w, h, n);
+}
+
+void ErodeSquareData(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h, int n)
+{
+    SquareMorphology<false>(src, dst, row, w, h, n);
+}
+
+void scalar::DilateSquareData(const uint8_t* src, uint8_t* dst, int w, int h, int n)
+{
+    ScalarSquareMorphology<true>(src, dst, w, h, n);
+}
+
+void scalar::ErodeSquareData(const uint8_t* src, uint8_t* dst, int w, int h, int n)
+{
+    ScalarSquareMorphology<false>(src, dst, w, h, n);
 }

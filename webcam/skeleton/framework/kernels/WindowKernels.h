@@ -15,6 +15,10 @@ VYR3D_SKELETON_API int BoxSum(const int32_t* integral, int r0, int c0, int heigh
 // keeps the integral image of src.
 VYR3D_SKELETON_API void ErodeOnHalfGridData(int32_t* work, const uint8_t* src, uint8_t* dst, int w, int h,
                                             int a);
+// n x n square dilation (maximum) and erosion (minimum), n odd, centred; pixels outside the map
+// are left out of the window. row holds w bytes of scratch; src and dst must differ.
+VYR3D_SKELETON_API void DilateSquareData(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h, int n);
+VYR3D_SKELETON_API void ErodeSquareData(const uint8_t* src, uint8_t* dst, uint8_t* row, int w, int h, int n);
 // Dilation of each run of set pixels by rx columns and ry rows, over the map's interior.
 VYR3D_SKELETON_API void DilateRuns(const uint8_t* src, uint8_t* out, int rx, int ry, int w, int h);
 // 255 where the value exceeds the threshold and no value of the clipped (2r+1)^2 square is larger.
@@ -38,6 +42,9 @@ VYR3D_SKELETON_API int SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const I
                                        int x0, int x1, int y0, int y1);
 
 namespace scalar {
+// The window of every pixel visited in full.
+VYR3D_SKELETON_API void DilateSquareData(const uint8_t* src, uint8_t* dst, int w, int h, int n);
+VYR3D_SKELETON_API void ErodeSquareData(const uint8_t* src, uint8_t* dst, int w, int h, int n);
 VYR3D_SKELETON_API int SmoothRegion3x3(const uint8_t* src, uint8_t* dst, const ImageGeometry* geometry, int x0,
                                        int x1, int y0, int y1);
 // The run form: each run of set pixels fills its dilated box.

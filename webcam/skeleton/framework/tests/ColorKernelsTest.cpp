@@ -38,16 +38,23 @@ TEST(RGBAToGrayTable, WorkedPixels)
 
 TEST(RGBAToGrayTable, MatchesScalarOnRandomImages)
 {
-    const int sizes[][2] = {{640, 480}, {320, 240}, {13, 7}, {1, 1}};
-    for (const auto& s : sizes) {
-        const size_t n = static_cast<size_t>(s[0]) * s[1];
-        const auto src = kt::RandomBytes(4 * n + 3, 11);
-        std::vector<uint8_t> a(n + 1), b(n + 1);
-        // An odd destination offset leaves the vector stores unaligned.
-        RGBAToGrayTable(s[0], s[1], src.data() + 3, a.data() + 1);
-        scalar::RGBAToGrayTable(s[0], s[1], src.data() + 3, b.data() + 1);
-        EXPECT_EQ(a, b) << s[0] << "x" << s[1];
-    }
+    kt::ForEachSimdLevel([&] {
+        const int sizes[][2] = {{640, 480}, {320, 240}, {13, 7}, {1, 1}, {31, 1}, {33, 1}, {1, 47}, {65, 3}};
+        for (const auto& s : sizes) {
+            const size_t n = static_cast<size_t>(s[0]) * s[1];
+            for (const int fill : {-1, 255}) {
+                auto src = kt::RandomBytes(4 * n + 3, 11);
+                if (fill >= 0) {
+                    std::fill(src.begin(), src.end(), static_cast<uint8_t>(fill));
+                }
+                std::vector<uint8_t> a(n + 1), b(n + 1);
+                // An odd destination offset leaves the vector stores unaligned.
+                RGBAToGrayTable(s[0], s[1], src.data() + 3, a.data() + 1);
+                scalar::RGBAToGrayTable(s[0], s[1], src.data() + 3, b.data() + 1);
+                EXPECT_EQ(a, b) << s[0] << "x" << s[1];
+            }
+        }
+    });
 }
 
 // Every RGB colour once (4096 x 4096 pixels): grey equal to OpenCV's conversion at every level.
@@ -115,7 +122,7 @@ TEST(HalveImageData, WorkedBlocksAndChannelRule)
 TEST(HalveImageData, MatchesScalarOnRandomImages)
 {
     kt::ForEachSimdLevel([&] {
-        const int sizes[][2] = {{320, 240}, {160, 120}, {21, 5}, {3, 2}, {1, 1}, {1023, 2}, {1024, 2}, {1025, 2}, {1100, 2}};
+        const int sizes[][2] = {{320, 240}, {160, 120}, {21, 5}, {3, 2}, {1, 1}, {33, 3}, {48, 1}, {1023, 2}, {1024, 2}, {1025, 2}, {1100, 2}};
         for (int channels : {1, 3}) {
             for (const auto& s : sizes) {
                 const auto src = kt::RandomBytes(static_cast<size_t>(4 * s[0] * s[1] * channels), 5);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include "KernelTestUtil.h"
 #include "framework/kernels/ImageOps.h"
 
@@ -39,6 +42,41 @@ TEST(Morphology, SizeOneCopiesAndRectangleWindows)
                 ASSERT_EQ(dil[y * w + x], mx);
                 ASSERT_EQ(ero[y * w + x], mn);
             }
+        }
+    }
+}
+
+// One-channel odd squares run the engine's kernel: pixel for pixel OpenCV's morphology with its
+// default border, at every vector level, over one-row, one-column and odd-width maps; three
+// channels and even sides still go to OpenCV.
+TEST(Morphology, OwnSquareKernelGivesOpenCVsPixels)
+{
+    struct Size {
+        int w, h, channels;
+    };
+    const Size sizes[] = {{1, 1, 1},  {1, 23, 1},  {41, 1, 1},  {7, 5, 1},   {31, 9, 1},   {33, 4, 1},
+                          {35, 7, 1}, {63, 11, 1}, {66, 3, 1},  {97, 13, 1}, {320, 240, 1}, {17, 6, 3}};
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h << "x" << s.channels);
+        const size_t bytes = static_cast<size_t>(s.w) * s.h * s.channels;
+        for (const auto& src : {kt::RandomBytes(bytes, 7), kt::RandomMask(bytes, 8, 70)}) {
+            kt::ForEachSimdLevel([&] {
+                for (int n : {1, 2, 3, 4, 5, 7, 9, 11}) {
+                    SCOPED_TRACE(n);
+                    const cv::Mat in(s.h, s.w, CV_8UC(s.channels), const_cast<uint8_t*>(src.data()));
+                    const cv::Mat element = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(n, n));
+                    cv::Mat dilated, eroded;
+                    cv::dilate(in, dilated, element, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+                               cv::morphologyDefaultBorderValue());
+                    cv::erode(in, eroded, element, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+                              cv::morphologyDefaultBorderValue());
+                    std::vector<uint8_t> dil(bytes, 1), ero(bytes, 2);
+                    DilateImageData(src.data(), dil.data(), s.w, s.h, s.channels, n);
+                    ErodeImageData(src.data(), ero.data(), s.w, s.h, s.channels, n);
+                    ASSERT_EQ(dil, std::vector<uint8_t>(dilated.data, dilated.data + bytes));
+                    ASSERT_EQ(ero, std::vector<uint8_t>(eroded.data, eroded.data + bytes));
+                }
+            });
         }
     }
 }

@@ -243,6 +243,7 @@ BENCHMARK(BM_PalmSobel)->Unit(benchmark::kMicrosecond);
 void BM_OpenCVSobel(benchmark::State& state)
 {
     state.SetLabel("anchor=sobel");
+    cv::setNumThreads(1);   // one thread, as ours
     cv::Mat gray(kVgaHeight, kVgaWidth, CV_8UC1, Scene().frame->m_grayVGA->m_data);
     cv::Mat gx, gy;
     for (auto _ : state) {
@@ -281,6 +282,7 @@ BENCHMARK(BM_OpenCVIntegral)->Unit(benchmark::kMicrosecond);
 void BM_OpenCVIntegralWindowSums(benchmark::State& state)
 {
     state.SetLabel("anchor=window_sums");
+    cv::setNumThreads(1);   // one thread, as ours
     PalmImages im;
     constexpr int r = 12;
     constexpr int w = kQvgaWidth - 2 * r;
@@ -314,6 +316,7 @@ BENCHMARK(BM_PalmDilate)->Unit(benchmark::kMicrosecond);
 void BM_OpenCVDilate(benchmark::State& state)
 {
     state.SetLabel("anchor=dilate5");
+    cv::setNumThreads(1);   // one thread, as ours
     cv::Mat src(kQvgaHeight, kQvgaWidth, CV_8UC1, Scene().frame->m_skinConfidenceMap->m_data);
     cv::Mat dst;
     const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5));

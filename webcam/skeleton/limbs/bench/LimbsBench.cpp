@@ -158,6 +158,7 @@ BENCHMARK(BM_LowPass_TwoPlanes)->Unit(benchmark::kMicrosecond);
 void BM_LowPass_TwoPlanes_OpenCVSepFilter2D(benchmark::State& state)
 {
     state.SetLabel("anchor=low_pass");
+    cv::setNumThreads(1);   // one thread, as ours
     const cv::Mat y(kQvgaHeight, kQvgaWidth, CV_8UC1, const_cast<uint8_t*>(Scene().y.data()));
     const cv::Mat cr(kQvgaHeight, kQvgaWidth, CV_8UC1, const_cast<uint8_t*>(Scene().cr.data()));
     cv::Mat out(kQvgaHeight, kQvgaWidth, CV_8UC1);
@@ -193,6 +194,7 @@ void BM_SobelXY_TwoPlanes_OpenCV(benchmark::State& state)
     if (absolute) {
         state.SetLabel("anchor=sobel_xy"); // the absolute responses the stage computes
     }
+    cv::setNumThreads(1);   // one thread, as ours
     const cv::Mat planes[2] = {cv::Mat(kQvgaHeight, kQvgaWidth, CV_8UC1, const_cast<uint8_t*>(Scene().y.data())),
                                cv::Mat(kQvgaHeight, kQvgaWidth, CV_8UC1, const_cast<uint8_t*>(Scene().cr.data()))};
     cv::Mat gx(kQvgaHeight, kQvgaWidth, CV_16S);

@@ -54,8 +54,10 @@ struct Size {
     int w;
     int h;
 };
-// Widths below, at and off the 16-byte step, and the engine's two map sizes.
-constexpr Size kSizes[] = {{1, 1}, {1, 17}, {37, 1}, {5, 3}, {16, 4}, {17, 9}, {33, 20}, {160, 120}, {320, 240}};
+// Widths below, at and off the 16- and 32-byte steps, and the engine's two map sizes.
+constexpr Size kSizes[] = {{1, 1},  {1, 17},  {37, 1},  {5, 3},   {16, 4},    {17, 9},    {31, 6},
+                           {32, 5}, {33, 20}, {34, 3},  {63, 4},  {64, 7},    {65, 2},    {66, 9},
+                           {95, 3}, {97, 5},  {1, 64},  {160, 1}, {160, 120}, {320, 240}};
 
 } // namespace
 

@@ -106,6 +106,7 @@ BENCHMARK(BM_ReduceRgbToGrey)->Unit(benchmark::kMicrosecond);
 void BM_OpenCv_ResizeCvtColor(benchmark::State& state)
 {
     state.SetLabel("anchor=reduce");
+    cv::setNumThreads(1);   // one thread, as ours
     Scene scene;
     const cv::Mat colour(kVgaHeight, kVgaWidth, CV_8UC3, scene.colour->m_data, static_cast<size_t>(scene.colour->m_stride));
     cv::Mat small;

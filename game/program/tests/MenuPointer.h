@@ -3,12 +3,15 @@
 // pauses: waiting for a menu board to take input (and its entries to stop fading), and hovering an
 // entry until the probe reports the focus on it; finding a menu's entries point by point.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "brisko_shell_testing/ProgramEnvironment.h"
 #include "brisko_shell_testing/XClient.h"
@@ -24,15 +27,92 @@ inline std::string ProbeLine(const std::string& probe, const std::string& key) {
     return probe.substr(from, probe.find('\n', from) - from);
 }
 
-// Polls the probe text until the condition holds; false after the time (longer on a busy machine,
-// BusyMachineFactor).
+// The frames the program has drawn, from its probe's text; -1 when it counts none.
+inline long long ProbeFrames(const std::string& probe) {
+    const std::string value = ProbeLine(probe, "program.frames");
+    return value.empty() ? -1 : std::strtoll(value.c_str(), nullptr, 10);
+}
+
+// A bound on a wait for the program, of `seconds` on an idle machine, that stretches with the
+// frames the program draws: over once that time has passed and the program has drawn that many
+// seconds of frames at the tests' frame rate since the wait began (a loaded machine draws them
+// later). With a probe that counts no frames, over after the time stretched by the machine's load
+// (BusyMachineFactor); when the frames stop coming (a box, a hang), after no frame for that
+// stretched time, and at least kStallSeconds so stretched (longer than any frame of a busy machine).
+class ProgramWait {
+public:
+    static constexpr int kStallSeconds = 30;
+
+    explicit ProgramWait(int seconds)
+        : start(std::chrono::steady_clock::now()), lastFrameAt(start), time(std::chrono::seconds(seconds)),
+          stretched(Stretched(seconds)), stall(Stretched(seconds > kStallSeconds ? seconds : kStallSeconds)),
+          frameBudget(static_cast<long long>(seconds) * std::atoi(kTestFrameRateLimit)) {}
+
+    // Whether the bound is reached, `probe` the latest probe text.
+    bool Over(const std::string& probe) {
+        const auto now = std::chrono::steady_clock::now();
+        const long long frames = ProbeFrames(probe);
+        if (frames >= 0 && frames != lastFrames) {
+            if (firstFrames < 0) firstFrames = frames;
+            lastFrames = frames;
+            lastFrameAt = now;
+        }
+        if (firstFrames < 0) return now - start >= stretched;
+        if (now - lastFrameAt >= stall) return true;
+        return now - start >= time && lastFrames - firstFrames >= frameBudget;
+    }
+
+private:
+    static std::chrono::steady_clock::duration Stretched(int seconds) {
+        return std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000.0 * BusyMachineFactor()));
+    }
+
+    std::chrono::steady_clock::time_point start, lastFrameAt;
+    std::chrono::steady_clock::duration time, stretched, stall;
+    long long frameBudget;
+    long long firstFrames = -1, lastFrames = -1;
+};
+
+// Polls the probe text until the condition holds; false once the wait's bound (ProgramWait) is
+// reached without it.
 inline bool WaitForProbe(const std::function<std::string()>& probe, const std::function<bool(const std::string&)>& holds,
                          int seconds) {
-    const auto end = BusyMachineDeadline(seconds * int64_t{1000});
+    ProgramWait wait(seconds);
     for (;;) {
-        if (holds(probe())) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
+        const std::string text = probe();
+        if (holds(text)) return true;
+        if (wait.Over(text)) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// A picture once it has not changed over more than `frames` frames the program drew (its probe's
+// count, read before each shot: the shot is of that frame or a later one) and over `least`: two
+// equal pictures on a busy machine may only mean that no frame came between them. Without a count
+// the picture must stay for `least` stretched by the machine's load. `shot()` takes the picture
+// (empty when it cannot); empty when nothing settles within the bound (ProgramWait of `seconds`).
+inline std::vector<uint32_t> SettledPicture(const std::function<std::vector<uint32_t>()>& shot,
+                                            const std::function<std::string()>& probe, long long frames,
+                                            std::chrono::milliseconds least, int seconds) {
+    ProgramWait wait(seconds);
+    std::vector<uint32_t> last;
+    long long sameSince = -1;
+    auto sameAt = std::chrono::steady_clock::now();
+    const auto stretched = std::chrono::milliseconds(static_cast<int64_t>(least.count() * BusyMachineFactor()));
+    for (;;) {
+        const std::string text = probe();
+        const long long drawn = ProbeFrames(text);
+        std::vector<uint32_t> pixels = shot();
+        const auto now = std::chrono::steady_clock::now();
+        if (pixels.empty() || pixels != last) {
+            last = std::move(pixels);
+            sameSince = drawn;
+            sameAt = now;
+        } else if (drawn >= 0 ? drawn - sameSince > frames && now - sameAt >= least : now - sameAt >= stretched) {
+            return last;
+        }
+        if (wait.Over(text)) return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
 }
 
@@ -51,7 +131,7 @@ inline bool WaitForMenuInput(const std::function<std::string()>& probe, int seco
 inline bool HoverMenuEntry(const std::string& display, unsigned long window, int x, int y,
                            const std::function<std::string()>& probe, std::string& last, int seconds = 60,
                            const std::function<bool(const std::string&)>& chosen = {}) {
-    const auto end = BusyMachineDeadline(seconds * int64_t{1000});
+    ProgramWait end(seconds);
     const std::string mouse = "menu.mouse=" + std::to_string(x) + "," + std::to_string(y) + " active=1\n";
     const auto focused = [&](const std::string& text) {
         last = text;
@@ -69,7 +149,7 @@ inline bool HoverMenuEntry(const std::string& display, unsigned long window, int
         last = text;
         return (chosen && chosen(text)) || text.find("menu.board.state=5 still=1\n") != std::string::npos;
     };
-    while (std::chrono::steady_clock::now() < end) {
+    while (!end.Over(last)) {
         if (!WaitForProbe(probe, inputOrChosen, 1)) continue;
         if (chosen && chosen(last)) return true;
         if (!MovePointer(display, window, x - 20, y - 6, false)) return false;
@@ -193,10 +273,10 @@ public:
     bool FocusesEntry(int px, int py, std::string* focus = nullptr, bool* judged = nullptr) {
         const std::string at = std::to_string(px) + "," + std::to_string(py);
         const std::string mouse = "menu.mouse=" + at + " active=1\n", cursor = "menu.cursor=" + at + "\n";
-        const auto end = BusyMachineDeadline(60000);
+        ProgramWait end(60);
         std::string text;
         if (judged) *judged = false;
-        for (bool first = true; std::chrono::steady_clock::now() < end; first = false) {
+        for (bool first = true; !end.Over(text); first = false) {
             if (!first) {
                 std::fprintf(stderr, "Menu pointer: the cursor is not with the mouse at (%s); probe:\n%s\n", at.c_str(),
                              text.c_str());

@@ -1,0 +1,128 @@
+// The input helpers of the process tests against a program whose frames come slowly, as on a loaded
+// machine: a button is held until the program has put three frames however long they take, and a
+// wait on the program's probe lasts as many of its frames as it would on an idle machine.
+#include <gtest/gtest.h>
+// After the test framework: Xlib defines macros (None, Bool) that its headers use as names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MenuPointer.h"
+#include "XKeys.h"
+#include "platform_window_testing/XvfbServer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A stand-in program on `display`: a small window that, every `gapMs`, reads the primary button's
+// state (as the program reads its input once a frame) and puts a frame (PutImage), noting the state.
+class SlowFrames {
+public:
+    SlowFrames(const std::string& display, int gapMs) : thread([this, display, gapMs] { Run(display, gapMs); }) {}
+    ~SlowFrames() {
+        stop = true;
+        thread.join();
+    }
+    SlowFrames(const SlowFrames&) = delete;
+    SlowFrames& operator=(const SlowFrames&) = delete;
+
+    // The window, once the first frame is on the screen; 0 before.
+    unsigned long Window() const { return window; }
+    // The button's state at each frame so far.
+    std::vector<bool> Downs() {
+        std::lock_guard<std::mutex> guard(lock);
+        return downs;
+    }
+
+private:
+    void Run(const std::string& name, int gapMs) {
+        Display* d = XOpenDisplay(name.c_str());
+        if (!d) return;
+        const int screen = DefaultScreen(d);
+        const ::Window w = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, 64, 64, 0, 0, 0);
+        XMapRaised(d, w);
+        XSync(d, False);
+        GC gc = XCreateGC(d, w, 0, nullptr);
+        std::vector<char> bytes(64 * 64 * 4, 0);
+        XImage* image = XCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)),
+                                     ZPixmap, 0, bytes.data(), 64, 64, 32, 0);
+        for (bool first = true; !stop; first = false) {
+            if (!first) std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+            ::Window root = 0, child = 0;
+            int rx = 0, ry = 0, x = 0, y = 0;
+            unsigned mask = 0;
+            XQueryPointer(d, w, &root, &child, &rx, &ry, &x, &y, &mask);
+            XPutImage(d, w, gc, image, 0, 0, 0, 0, 64, 64);
+            XSync(d, False);
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                downs.push_back((mask & Button1Mask) != 0);
+            }
+            window = w;
+        }
+        image->data = nullptr;   // the vector's
+        XDestroyImage(image);
+        XFreeGC(d, gc);
+        XCloseDisplay(d);
+    }
+
+    std::atomic<bool> stop{false};
+    std::atomic<unsigned long> window{0};
+    std::mutex lock;
+    std::vector<bool> downs;
+    std::thread thread;
+};
+
+// A press held for a program whose frames are 6 s apart (a fixed limit of 5 s let it go after one
+// frame): the button is still down at the second frame the program begins after the press.
+TEST(SlowProgramInput, APressIsHeldUntilTheProgramHasPutThreeFramesHoweverSlowly) {
+    int server = -1;
+    const std::string display = win::test::StartXvfb(server, "640x480x24");
+    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    {
+        SlowFrames program(display, 6000);
+        for (const auto end = Clock::now() + std::chrono::seconds(60); !program.Window() && Clock::now() < end;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_NE(program.Window(), 0u) << "the stand-in program put no frame";
+        ASSERT_TRUE(brisko::test::SetButton(display, 1, true));
+        const std::vector<bool> held = program.Downs();
+        ASSERT_TRUE(brisko::test::SetButton(display, 1, false));
+        int down = 0;
+        for (bool d : held) down += d;
+        EXPECT_GE(down, 2) << "frames that saw the button down while it was held: " << down << " of " << held.size();
+    }
+    win::test::StopXvfb(server);
+}
+
+// A probe whose frame count rises at a third of the tests' frame rate: a wait of 1 s lasts the
+// 15 frames the program draws in a second on an idle machine, 3 s here, and sees what the program
+// reaches at its 12th frame (a wait on the clock alone gave up after 1 s).
+TEST(SlowProgramInput, AProbeWaitLastsTheFramesOfItsTimeOnAnIdleMachine) {
+    const double slowdown = 3.0 * brisko::test::BusyMachineFactor();
+    const double rate = std::atoi(brisko::test::kTestFrameRateLimit) / slowdown;
+    const auto start = Clock::now();
+    const auto frames = [&] {
+        return static_cast<long long>(std::chrono::duration<double>(Clock::now() - start).count() * rate);
+    };
+    const auto probe = [&] {
+        const long long drawn = frames();
+        return "flow.state=" + std::string(drawn >= 12 ? "11" : "4") + "\nprogram.frames=" + std::to_string(drawn) + "\n";
+    };
+    EXPECT_TRUE(brisko::test::WaitForProbe(
+        probe, [](const std::string& text) { return text.find("flow.state=11\n") != std::string::npos; }, 1));
+    // And it ends once those frames are drawn: a state the program never reaches is not waited for
+    // much longer.
+    const auto before = frames();
+    EXPECT_FALSE(brisko::test::WaitForProbe(probe, [](const std::string&) { return false; }, 1));
+    EXPECT_LT(frames() - before, 15 + 8);
+}
+
+}  // namespace

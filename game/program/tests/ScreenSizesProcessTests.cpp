@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BuildPaths.h"
@@ -94,7 +95,16 @@ protected:
                                       static_cast<uint32_t>(language)),
                       os::SettingResult::Ok);
         }
-        ASSERT_TRUE(program.Launch());
+        ASSERT_TRUE(program.Launch(RendererThreads(size)));
+    }
+    // The program's time stands still over a frame that takes more than half a second (it counts
+    // as no time): a screen of several times 1280x720 rasterized in the program's thread alone
+    // takes that long on a loaded machine, and its fades, timers and the credits' roll would never
+    // move. Such a screen gets one rasterizer thread per 1280x720 of it.
+    static std::vector<std::pair<std::string, std::string>> RendererThreads(const SScreenSize& size) {
+        const int threads = size.width * size.height / (1280 * 720);
+        if (threads < 2) return {};
+        return {{"LP_NUM_THREADS", std::to_string(threads)}};
     }
     // Waits for the probe's line with the board drawn a few times, then for the window at the
     // screen's size.
@@ -170,7 +180,7 @@ TEST_P(ScreenSizesProcess, CalibrationMainMenuAndCreditsCoverTheWholeScreen) {
     std::vector<uint32_t> rolling;
     int lit = 0;
     bool risen = false;
-    ProgramWait wait(60);
+    ProgramWait wait(30);
     for (std::string text = probe(); !risen && credits(text) && !wait.Over(text);) {
         std::vector<uint32_t> shot = program.Capture(window);
         ASSERT_EQ(shot.size(), static_cast<size_t>(size.width) * size.height);

@@ -9,7 +9,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath --relative-to="$root" "$1")
 mode=${2:-term}
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+run=
+# A run the test gave up on is not left behind.
+trap '[ -z "$run" ] || kill -TERM -- "-$run" 2>/dev/null; rm -rf "$scratch"' EXIT
 fail() { echo "FAILED: $*"; echo "--- its output"; cat "$scratch/out"; exit 1; }
 
 export BRISKO_FIRST_FRAME_PROBE=$scratch/first-frame

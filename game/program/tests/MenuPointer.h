@@ -130,9 +130,12 @@ inline bool ClickEntryUntil(const std::string& display, unsigned long window, in
         // Before the first click the menu may not take input yet; after one, leaving it is the click.
         const auto chosen = [&](const std::string& text) { return attempt == 0 ? reached(text) : reachedOrTaken(text); };
         if (!HoverMenuEntry(display, window, x, y, probe, last, 60, chosen)) return false;
-        if (reached(last)) return true;
-        if (attempt > 0 && taken(last))
-            return WaitForProbe(probe, [&](const std::string& text) { return reached(last = text); }, seconds);
+        // Chosen by the hover's gauge rather than a click: the pointer leaves all the same.
+        const bool done = reached(last), tookIt = attempt > 0 && taken(last);
+        if ((done || tookIt) && leave && !MovePointer(display, window, leave->first, leave->second, false))
+            return false;
+        if (done) return true;
+        if (tookIt) return WaitForProbe(probe, [&](const std::string& text) { return reached(last = text); }, seconds);
         if (!MovePointer(display, window, x, y, true)) return false;
         if (leave && !MovePointer(display, window, leave->first, leave->second, false)) return false;
         if (!WaitForProbe(probe, reachedOrTaken, 20)) {

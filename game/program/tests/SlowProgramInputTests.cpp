@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "MenuPointer.h"
@@ -81,17 +82,34 @@ private:
     std::thread thread;
 };
 
+// An X server of the test's own, ended with it.
+struct StandInServer {
+    StandInServer() : display(win::test::StartXvfb(id, "640x480x24")) {}
+    ~StandInServer() {
+        if (!display.empty()) win::test::StopXvfb(id);
+    }
+    StandInServer(const StandInServer&) = delete;
+    StandInServer& operator=(const StandInServer&) = delete;
+    int id = -1;
+    std::string display;
+};
+
+// Whether the stand-in has put its first frame, waited for a generous while.
+bool PutsAFrame(const SlowFrames& program) {
+    for (const auto end = Clock::now() + std::chrono::seconds(60); !program.Window() && Clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return program.Window() != 0;
+}
+
 // A press held for a program whose frames are 6 s apart (a fixed limit of 5 s let it go after one
 // frame): the button is still down at the second frame the program begins after the press.
 TEST(SlowProgramInput, APressIsHeldUntilTheProgramHasPutThreeFramesHoweverSlowly) {
-    int server = -1;
-    const std::string display = win::test::StartXvfb(server, "640x480x24");
+    const StandInServer server;
+    const std::string& display = server.display;
     if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
     {
         SlowFrames program(display, 6000);
-        for (const auto end = Clock::now() + std::chrono::seconds(60); !program.Window() && Clock::now() < end;)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_NE(program.Window(), 0u) << "the stand-in program put no frame";
+        ASSERT_TRUE(PutsAFrame(program)) << "the stand-in program put no frame";
         ASSERT_TRUE(brisko::test::SetButton(display, 1, true));
         const std::vector<bool> held = program.Downs();
         ASSERT_TRUE(brisko::test::SetButton(display, 1, false));
@@ -99,7 +117,6 @@ TEST(SlowProgramInput, APressIsHeldUntilTheProgramHasPutThreeFramesHoweverSlowly
         for (bool d : held) down += d;
         EXPECT_GE(down, 2) << "frames that saw the button down while it was held: " << down << " of " << held.size();
     }
-    win::test::StopXvfb(server);
 }
 
 // A probe whose frame count rises at a third of the tests' frame rate: a wait of 1 s lasts the
@@ -123,6 +140,34 @@ TEST(SlowProgramInput, AProbeWaitLastsTheFramesOfItsTimeOnAnIdleMachine) {
     const auto before = frames();
     EXPECT_FALSE(brisko::test::WaitForProbe(probe, [](const std::string&) { return false; }, 1));
     EXPECT_LT(frames() - before, 15 + 8);
+}
+
+// An entry chosen by the hover's gauge rather than the click: the pointer leaves it all the same,
+// before the next page's entry at its place fills its own gauge.
+TEST(SlowProgramInput, AnEntryChosenByTheHoverLeavesThePointerAtLeave) {
+    const StandInServer server;
+    const std::string& display = server.display;
+    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    {
+        SlowFrames program(display, 50);
+        ASSERT_TRUE(PutsAFrame(program)) << "the stand-in program put no frame";
+        ASSERT_TRUE(brisko::test::MovePointer(display, program.Window(), 30, 30, false));
+        const auto probe = [] { return std::string("flow.state=11\nprogram.frames=1\n"); };
+        std::string last;
+        ASSERT_TRUE(brisko::test::ClickEntryUntil(
+            display, program.Window(), 30, 30, probe,
+            [](const std::string& text) { return text.find("flow.state=11\n") != std::string::npos; }, last, 1,
+            std::pair{5, 7}));
+        Display* d = XOpenDisplay(display.c_str());
+        ASSERT_NE(d, nullptr);
+        ::Window root = 0, child = 0;
+        int rx = 0, ry = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        XQueryPointer(d, program.Window(), &root, &child, &rx, &ry, &x, &y, &mask);
+        XCloseDisplay(d);
+        EXPECT_EQ(x, 5);
+        EXPECT_EQ(y, 7);
+    }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 // After the test framework: Xlib defines macros (None, Bool) that its headers use as names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -29,7 +31,11 @@ class SlowFrames {
 public:
     SlowFrames(const std::string& display, int gapMs) : thread([this, display, gapMs] { Run(display, gapMs); }) {}
     ~SlowFrames() {
-        stop = true;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stop = true;
+        }
+        woken.notify_all();
         thread.join();
     }
     SlowFrames(const SlowFrames&) = delete;
@@ -56,7 +62,11 @@ private:
         XImage* image = XCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)),
                                      ZPixmap, 0, bytes.data(), 64, 64, 32, 0);
         for (bool first = true; !stop; first = false) {
-            if (!first) std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+            if (!first) {
+                // The gap ends early when the test is over.
+                std::unique_lock<std::mutex> guard(lock);
+                if (woken.wait_for(guard, std::chrono::milliseconds(gapMs), [this] { return stop.load(); })) break;
+            }
             ::Window root = 0, child = 0;
             int rx = 0, ry = 0, x = 0, y = 0;
             unsigned mask = 0;
@@ -78,6 +88,7 @@ private:
     std::atomic<bool> stop{false};
     std::atomic<unsigned long> window{0};
     std::mutex lock;
+    std::condition_variable woken;
     std::vector<bool> downs;
     std::thread thread;
 };
@@ -112,7 +123,11 @@ TEST(SlowProgramInput, APressIsHeldUntilTheProgramHasPutThreeFramesHoweverSlowly
         ASSERT_TRUE(PutsAFrame(program)) << "the stand-in program put no frame";
         ASSERT_TRUE(brisko::test::SetButton(display, 1, true));
         const std::vector<bool> held = program.Downs();
-        ASSERT_TRUE(brisko::test::SetButton(display, 1, false));
+        // Let go at once: what was held is all the test looks at.
+        Display* d = XOpenDisplay(display.c_str());
+        ASSERT_NE(d, nullptr);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XCloseDisplay(d);
         int down = 0;
         for (bool d : held) down += d;
         EXPECT_GE(down, 2) << "frames that saw the button down while it was held: " << down << " of " << held.size();

@@ -34,9 +34,10 @@ inline bool WaitForProbe(const std::function<std::string()>& probe, const std::f
 }
 
 // A picture once it has not changed over more than `frames` frames the program drew (its probe's
-// count, read before each shot: the shot is of that frame or a later one) and over `least`: two
-// equal pictures on a busy machine may only mean that no frame came between them. Without a count
-// the picture must stay for `least` stretched by the machine's load. `shot()` takes the picture
+// count, read before each shot: the shot is of that frame or a later one) and over `least` of the
+// program's own time (its probe's, or the clock's without it): two equal pictures on a busy machine
+// may only mean that no frame came between them, or that the program's time stood still. Without a
+// count the picture must stay for `least` stretched by the machine's load. `shot()` takes the picture
 // (empty when it cannot); empty when nothing settles within the bound (ProgramWait of `seconds`).
 inline std::vector<uint32_t> SettledPicture(const std::function<std::vector<uint32_t>()>& shot,
                                             const std::function<std::string()>& probe, long long frames,
@@ -44,18 +45,24 @@ inline std::vector<uint32_t> SettledPicture(const std::function<std::vector<uint
     ProgramWait wait(seconds);
     std::vector<uint32_t> last;
     long long sameSince = -1;
+    double sameTime = -1.0;
     auto sameAt = std::chrono::steady_clock::now();
     const auto stretched = std::chrono::milliseconds(static_cast<int64_t>(least.count() * BusyMachineFactor()));
     for (;;) {
         const std::string text = probe();
         const long long drawn = ProbeFrames(text);
+        const double programTime = ProbeTime(text);
         std::vector<uint32_t> pixels = shot();
         const auto now = std::chrono::steady_clock::now();
+        const bool lasted = programTime >= 0 && sameTime >= 0
+                                ? programTime - sameTime >= std::chrono::duration<double>(least).count()
+                                : now - sameAt >= least;
         if (pixels.empty() || pixels != last) {
             last = std::move(pixels);
             sameSince = drawn;
+            sameTime = programTime;
             sameAt = now;
-        } else if (drawn >= 0 ? drawn - sameSince > frames && now - sameAt >= least : now - sameAt >= stretched) {
+        } else if (drawn >= 0 ? drawn - sameSince > frames && lasted : now - sameAt >= stretched) {
             return last;
         }
         if (wait.Over(text)) return {};

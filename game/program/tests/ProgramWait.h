@@ -1,8 +1,10 @@
 #pragma once
-// Bounds on the process tests' waits for the program, counted in the frames it draws (its state
-// probe's count) rather than on the clock alone.
+// Bounds on the process tests' waits for the program, counted in the program's own time (the
+// seconds its game updates were given, from its state probe) rather than on the clock alone.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -24,44 +26,78 @@ inline long long ProbeFrames(const std::string& probe) {
     return value.empty() ? -1 : std::strtoll(value.c_str(), nullptr, 10);
 }
 
-// A bound on a wait for the program, of `seconds` on an idle machine, that stretches with the
-// frames the program draws: over once that time has passed and the program has drawn that many
-// seconds of frames at the tests' frame rate since the wait began (a loaded machine draws them
-// later). With a probe that counts no frames, over after the time stretched by the machine's load
-// (BusyMachineFactor); when the frames stop coming (a box, a hang), after no frame for that
-// stretched time, and at least kStallSeconds so stretched (longer than any frame of a busy machine).
+// The program's own time in seconds, from its probe's text; negative when it gives none.
+inline double ProbeTime(const std::string& probe) {
+    const std::string value = ProbeLine(probe, "program.time");
+    return value.empty() ? -1.0 : std::strtod(value.c_str(), nullptr);
+}
+
+// A bound on a wait for the program, of `seconds` on an idle machine: over once that time has
+// passed on the clock and in the program's own time since the wait began (a loaded machine's
+// program time runs slower; a frame over half a second counts as none). Over as well, whatever the
+// program's time: at the ceiling, `seconds` stretched by the machine's load (BusyMachineFactor)
+// three times and at most kCeilingSeconds, inside the process tests' time limits; once no frame has
+// come for `seconds` (at least kLeastStallSeconds) so stretched (a box, a hang); and early, saying
+// so, once kStillFrames frames have come without the program's time moving. A probe without the
+// program's time counts the frames at the tests' frame rate instead.
 class ProgramWait {
 public:
-    static constexpr int kStallSeconds = 30;
+    static constexpr int kCeilingSeconds = 240;
+    static constexpr int kLeastStallSeconds = 5;
+    static constexpr long long kStillFrames = 20;
 
     explicit ProgramWait(int seconds)
         : start(std::chrono::steady_clock::now()), lastFrameAt(start), time(std::chrono::seconds(seconds)),
-          stretched(Stretched(seconds)), stall(Stretched(seconds > kStallSeconds ? seconds : kStallSeconds)),
+          ceiling(std::min<std::chrono::steady_clock::duration>(Stretched(3.0 * seconds),
+                                                                std::chrono::seconds(kCeilingSeconds))),
+          stall(Stretched(std::max(seconds, kLeastStallSeconds))), programSeconds(seconds),
           frameBudget(static_cast<long long>(seconds) * std::atoi(kTestFrameRateLimit)) {}
 
     // Whether the bound is reached, `probe` the latest probe text.
     bool Over(const std::string& probe) {
         const auto now = std::chrono::steady_clock::now();
         const long long frames = ProbeFrames(probe);
+        const double programTime = ProbeTime(probe);
         if (frames >= 0 && frames != lastFrames) {
             if (firstFrames < 0) firstFrames = frames;
             lastFrames = frames;
             lastFrameAt = now;
         }
-        if (firstFrames < 0) return now - start >= stretched;
+        if (programTime >= 0) {
+            if (firstTime < 0) firstTime = programTime;
+            if (programTime != stillTime || stillFrom < 0) {
+                stillTime = programTime;
+                stillFrom = lastFrames;
+            }
+        }
+        if (now - start >= ceiling) return true;
+        if (firstFrames < 0) return now - start >= stall;
         if (now - lastFrameAt >= stall) return true;
-        return now - start >= time && lastFrames - firstFrames >= frameBudget;
+        if (stillFrom >= 0 && lastFrames - stillFrom >= kStillFrames) {
+            if (!toldStill)
+                std::fprintf(stderr, "Program wait: %lld frames came but the program's time stood still at %.3f s "
+                             "(every frame over half a second: the machine is too slow for the program)\n",
+                             lastFrames - stillFrom, stillTime);
+            toldStill = true;
+            return true;
+        }
+        if (now - start < time) return false;
+        if (firstTime >= 0) return stillTime - firstTime >= programSeconds;
+        return lastFrames - firstFrames >= frameBudget;
     }
 
 private:
-    static std::chrono::steady_clock::duration Stretched(int seconds) {
+    static std::chrono::steady_clock::duration Stretched(double seconds) {
         return std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000.0 * BusyMachineFactor()));
     }
 
     std::chrono::steady_clock::time_point start, lastFrameAt;
-    std::chrono::steady_clock::duration time, stretched, stall;
+    std::chrono::steady_clock::duration time, ceiling, stall;
+    double programSeconds;
     long long frameBudget;
-    long long firstFrames = -1, lastFrames = -1;
+    long long firstFrames = -1, lastFrames = -1, stillFrom = -1;
+    double firstTime = -1.0, stillTime = -1.0;
+    bool toldStill = false;
 };
 
 }  // namespace brisko::test

@@ -121,11 +121,10 @@ protected:
         ASSERT_EQ(static_cast<int>(window.height), size.height);
     }
 
-    // A still screen: once the picture has not changed over a second and the frames the program
-    // draws in a second at the tests' frame rate (SettledPicture: the fades are over).
+    // A still screen: once the picture has not changed over a second of the program's time and a
+    // few frames (SettledPicture: the fades are over).
     std::vector<uint32_t> Still() {
-        return SettledPicture([&] { return program.Capture(window); }, probe, std::atoi(kTestFrameRateLimit),
-                              std::chrono::seconds(1), 40);
+        return SettledPicture([&] { return program.Capture(window); }, probe, 3, std::chrono::seconds(1), 40);
     }
     void Compare(const std::vector<uint32_t>& pixels, const std::string& golden) {
         ASSERT_FALSE(pixels.empty()) << golden << " never settled: " << probe();

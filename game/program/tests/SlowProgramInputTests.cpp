@@ -157,6 +157,33 @@ TEST(SlowProgramInput, AProbeWaitLastsTheFramesOfItsTimeOnAnIdleMachine) {
     EXPECT_LT(frames() - before, 15 + 8);
 }
 
+// Frames that come while the program's time stands still (each over half a second, counted as no
+// time): a wait gives up within a few seconds instead of its full bound (which frames alone
+// would have stretched without end).
+TEST(SlowProgramInput, AWaitEndsEarlyWhenFramesComeButTheProgramsTimeStandsStill) {
+    const auto start = Clock::now();
+    const auto probe = [&] {
+        const auto drawn = static_cast<long long>(std::chrono::duration<double>(Clock::now() - start).count() * 15);
+        return "flow.state=4\nprogram.frames=" + std::to_string(drawn) + "\nprogram.time=7.250\n";
+    };
+    EXPECT_FALSE(brisko::test::WaitForProbe(probe, [](const std::string&) { return false; }, 60));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+}
+
+// The program's time, not its frames, bounds a wait: with time running at a third of the clock's
+// pace, a wait of 1 s sees what the program reaches at 0.8 s of its time.
+TEST(SlowProgramInput, AProbeWaitLastsTheProgramsTime) {
+    const auto start = Clock::now();
+    const auto probe = [&] {
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        const double time = wall / (3.0 * brisko::test::BusyMachineFactor());
+        return "flow.state=" + std::string(time >= 0.8 ? "11" : "4") + "\nprogram.frames=" +
+               std::to_string(static_cast<long long>(wall * 15)) + "\nprogram.time=" + std::to_string(time) + "\n";
+    };
+    EXPECT_TRUE(brisko::test::WaitForProbe(
+        probe, [](const std::string& text) { return text.find("flow.state=11\n") != std::string::npos; }, 1));
+}
+
 // An entry chosen by the hover's gauge rather than the click: the pointer leaves it all the same,
 // before the next page's entry at its place fills its own gauge.
 TEST(SlowProgramInput, AnEntryChosenByTheHoverLeavesThePointerAtLeave) {

@@ -1,4 +1,5 @@
 // The game program's process entry.
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "toolkit/GuiServices.h"
 #include "toolkit/ToolkitClasses.h"
 #include "wallgame/CQuillmoorGameStartup.h"
+#include "wallgame/GameStateProbe.h"
 
 namespace {
 
@@ -40,6 +42,15 @@ void UseTextureCache() {
 
 // The wall game; an ini file naming "MY_GAME" or "MY_CHECK_SCENE_GAME" runs a sample game instead.
 std::unique_ptr<brisko::IGameStartupPolicy> MakePolicy() { return std::make_unique<brisko::CQuillmoorGameStartup>(); }
+
+// The state probe counts the game's frames (the probe is written once a frame): tests bound their
+// waits by the frames the program has drawn, which a loaded machine draws later.
+void CountFramesInTheProbe() {
+    brisko::AddGameStateProbeSection([] {
+        static uint64_t frames = 0;
+        return "program.frames=" + std::to_string(++frames) + "\n";
+    });
+}
 
 }  // namespace
 
@@ -59,6 +70,7 @@ int main(int argc, char** argv) {
     brisko::InstallGuiServices();
     brisko::InstallHudServices();
     brisko::InstallEditor();
+    CountFramesInTheProbe();
     brisko::SetMessageBoxFunction(&brisko::ShowMessageBox);
     brisko::CApplication::SetPolicyFactory(&MakePolicy);
     return brisko::WinMain(brisko::CommandLineText(argc, argv));

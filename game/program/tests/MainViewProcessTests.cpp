@@ -113,7 +113,7 @@ TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
     // The scene is up once the window shows both lit faces and the floor's edges or shaded sides.
     Capture shot;
     double brighter = 0, darker = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = brisko::test::BusyMachineDeadline(60000);
     while (std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         int status = 0;

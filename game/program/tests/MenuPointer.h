@@ -3,36 +3,70 @@
 // pauses: waiting for a menu board to take input (and its entries to stop fading), and hovering an
 // entry until the probe reports the focus on it; finding a menu's entries point by point.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "brisko_shell_testing/ProgramEnvironment.h"
 #include "brisko_shell_testing/XClient.h"
+#include "ProgramWait.h"
 #include "XKeys.h"
 
 namespace brisko::test {
 
-// The value of a probe line ("key=value"), empty when absent.
-inline std::string ProbeLine(const std::string& probe, const std::string& key) {
-    const size_t at = probe.find("\n" + key + "=");
-    if (at == std::string::npos) return {};
-    const size_t from = at + key.size() + 2;
-    return probe.substr(from, probe.find('\n', from) - from);
-}
-
-// Polls the probe text until the condition holds; false after the time (longer on a busy machine,
-// BusyMachineFactor).
+// Polls the probe text until the condition holds; false once the wait's bound (ProgramWait) is
+// reached without it.
 inline bool WaitForProbe(const std::function<std::string()>& probe, const std::function<bool(const std::string&)>& holds,
                          int seconds) {
-    const auto end = BusyMachineDeadline(seconds * int64_t{1000});
+    ProgramWait wait(seconds);
     for (;;) {
-        if (holds(probe())) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
+        const std::string text = probe();
+        if (holds(text)) return true;
+        if (wait.Over(text)) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// A picture once it has not changed over more than `frames` frames the program drew (its probe's
+// count, read before each shot: the shot is of that frame or a later one) and over `least` of the
+// program's own time (its probe's, or the clock's without it): two equal pictures on a busy machine
+// may only mean that no frame came between them, or that the program's time stood still. Without a
+// count the picture must stay for `least` stretched by the machine's load. `shot()` takes the picture
+// (empty when it cannot); empty when nothing settles within the bound (ProgramWait of `seconds`).
+inline std::vector<uint32_t> SettledPicture(const std::function<std::vector<uint32_t>()>& shot,
+                                            const std::function<std::string()>& probe, long long frames,
+                                            std::chrono::milliseconds least, int seconds) {
+    ProgramWait wait(seconds);
+    std::vector<uint32_t> last;
+    long long sameSince = -1;
+    double sameTime = -1.0;
+    auto sameAt = std::chrono::steady_clock::now();
+    const auto stretched = std::chrono::milliseconds(static_cast<int64_t>(least.count() * BusyMachineFactor()));
+    for (;;) {
+        const std::string text = probe();
+        const long long drawn = ProbeFrames(text);
+        const double programTime = ProbeTime(text);
+        std::vector<uint32_t> pixels = shot();
+        const auto now = std::chrono::steady_clock::now();
+        const bool lasted = programTime >= 0 && sameTime >= 0
+                                ? programTime - sameTime >= std::chrono::duration<double>(least).count()
+                                : now - sameAt >= least;
+        if (pixels.empty() || pixels != last) {
+            last = std::move(pixels);
+            sameSince = drawn;
+            sameTime = programTime;
+            sameAt = now;
+        } else if (drawn >= 0 ? drawn - sameSince > frames && lasted : now - sameAt >= stretched) {
+            return last;
+        }
+        if (wait.Over(text)) return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
 }
 
@@ -51,7 +85,7 @@ inline bool WaitForMenuInput(const std::function<std::string()>& probe, int seco
 inline bool HoverMenuEntry(const std::string& display, unsigned long window, int x, int y,
                            const std::function<std::string()>& probe, std::string& last, int seconds = 60,
                            const std::function<bool(const std::string&)>& chosen = {}) {
-    const auto end = BusyMachineDeadline(seconds * int64_t{1000});
+    ProgramWait end(seconds);
     const std::string mouse = "menu.mouse=" + std::to_string(x) + "," + std::to_string(y) + " active=1\n";
     const auto focused = [&](const std::string& text) {
         last = text;
@@ -69,7 +103,7 @@ inline bool HoverMenuEntry(const std::string& display, unsigned long window, int
         last = text;
         return (chosen && chosen(text)) || text.find("menu.board.state=5 still=1\n") != std::string::npos;
     };
-    while (std::chrono::steady_clock::now() < end) {
+    while (!end.Over(last)) {
         if (!WaitForProbe(probe, inputOrChosen, 1)) continue;
         if (chosen && chosen(last)) return true;
         if (!MovePointer(display, window, x - 20, y - 6, false)) return false;
@@ -103,9 +137,12 @@ inline bool ClickEntryUntil(const std::string& display, unsigned long window, in
         // Before the first click the menu may not take input yet; after one, leaving it is the click.
         const auto chosen = [&](const std::string& text) { return attempt == 0 ? reached(text) : reachedOrTaken(text); };
         if (!HoverMenuEntry(display, window, x, y, probe, last, 60, chosen)) return false;
-        if (reached(last)) return true;
-        if (attempt > 0 && taken(last))
-            return WaitForProbe(probe, [&](const std::string& text) { return reached(last = text); }, seconds);
+        // Chosen by the hover's gauge rather than a click: the pointer leaves all the same.
+        const bool done = reached(last), tookIt = attempt > 0 && taken(last);
+        if ((done || tookIt) && leave && !MovePointer(display, window, leave->first, leave->second, false))
+            return false;
+        if (done) return true;
+        if (tookIt) return WaitForProbe(probe, [&](const std::string& text) { return reached(last = text); }, seconds);
         if (!MovePointer(display, window, x, y, true)) return false;
         if (leave && !MovePointer(display, window, leave->first, leave->second, false)) return false;
         if (!WaitForProbe(probe, reachedOrTaken, 20)) {
@@ -193,10 +230,10 @@ public:
     bool FocusesEntry(int px, int py, std::string* focus = nullptr, bool* judged = nullptr) {
         const std::string at = std::to_string(px) + "," + std::to_string(py);
         const std::string mouse = "menu.mouse=" + at + " active=1\n", cursor = "menu.cursor=" + at + "\n";
-        const auto end = BusyMachineDeadline(60000);
+        ProgramWait end(60);
         std::string text;
         if (judged) *judged = false;
-        for (bool first = true; std::chrono::steady_clock::now() < end; first = false) {
+        for (bool first = true; !end.Over(text); first = false) {
             if (!first) {
                 std::fprintf(stderr, "Menu pointer: the cursor is not with the mouse at (%s); probe:\n%s\n", at.c_str(),
                              text.c_str());

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "ProgramWait.h"
 #include "brisko_shell_testing/ProgramEnvironment.h"
 #include "brisko_shell_testing/XClient.h"
 #include "platform_window_testing/XvfbServer.h"
@@ -121,13 +122,15 @@ public:
         return pixels;
     }
 
-    // Polls every 100 ms until `done` holds or `seconds` (scaled, see scaleWaits) pass; false with
-    // `status` set when the program ended first, also when an earlier wait saw it end. A wait given
-    // `what` is noted in Waits() when it runs out or the program ends during it.
+    // Polls every 100 ms until `done` holds or the wait's bound passes: `seconds` (scaled, see
+    // scaleWaits) and the frames the program draws in them on an idle machine (ProgramWait: a
+    // loaded machine draws them later); false with `status` set when the program ended first, also
+    // when an earlier wait saw it end. A wait given `what` is noted in Waits() when it runs out or
+    // the program ends during it.
     template <typename Done>
     bool WaitFor(int seconds, Done done, int& status, const std::string& what = {}) {
         const auto start = std::chrono::steady_clock::now();
-        const auto end = start + std::chrono::milliseconds(WaitMs(seconds * 1000));
+        ProgramWait bound(scaleWaits ? ScaledMs(seconds * 1000) / 1000 : seconds);
         const auto elapsed = [&] {
             return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
         };
@@ -151,7 +154,7 @@ public:
                 return false;
             }
             if (done()) return true;
-            if (std::chrono::steady_clock::now() >= end) break;
+            if (bound.Over(ReadFile(probe))) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         if (!what.empty()) Note("wait " + what + ": ran out after " + elapsed() + " s");

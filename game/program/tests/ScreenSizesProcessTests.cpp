@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BuildPaths.h"
@@ -94,7 +95,16 @@ protected:
                                       static_cast<uint32_t>(language)),
                       os::SettingResult::Ok);
         }
-        ASSERT_TRUE(program.Launch());
+        ASSERT_TRUE(program.Launch(RendererThreads(size)));
+    }
+    // The program's time stands still over a frame that takes more than half a second (it counts
+    // as no time): a screen of several times 1280x720 rasterized in the program's thread alone
+    // takes that long on a loaded machine, and its fades, timers and the credits' roll would never
+    // move. Such a screen gets one rasterizer thread per 1280x720 of it.
+    static std::vector<std::pair<std::string, std::string>> RendererThreads(const SScreenSize& size) {
+        const int threads = size.width * size.height / (1280 * 720);
+        if (threads < 2) return {};
+        return {{"LP_NUM_THREADS", std::to_string(threads)}};
     }
     // Waits for the probe's line with the board drawn a few times, then for the window at the
     // screen's size.
@@ -111,21 +121,10 @@ protected:
         ASSERT_EQ(static_cast<int>(window.height), size.height);
     }
 
-    // A still screen: once the picture has not changed for a second, stretched by the machine's
-    // load (the fades are over; two equal pictures may only mean the program drew no frame between
-    // them on a busy machine).
+    // A still screen: once the picture has not changed over a second of the program's time and a
+    // few frames (SettledPicture: the fades are over).
     std::vector<uint32_t> Still() {
-        const int needed = 1 + program.WaitMs(1000) / 250;
-        std::vector<uint32_t> last;
-        int same = 0;
-        for (int i = 0; i < 160 + needed; ++i) {
-            std::vector<uint32_t> pixels = program.Capture(window);
-            same = !pixels.empty() && pixels == last ? same + 1 : 0;
-            if (same >= needed) return pixels;
-            last = std::move(pixels);
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-        return {};
+        return SettledPicture([&] { return program.Capture(window); }, probe, 3, std::chrono::seconds(1), 40);
     }
     void Compare(const std::vector<uint32_t>& pixels, const std::string& golden) {
         ASSERT_FALSE(pixels.empty()) << golden << " never settled: " << probe();
@@ -175,17 +174,23 @@ TEST_P(ScreenSizesProcess, CalibrationMainMenuAndCreditsCoverTheWholeScreen) {
                 count += Channel(pixels[static_cast<size_t>(y) * size.width + x], 8) > 140;
         return count;
     };
+    // Shots for as long as the credits board rolls (it closes itself once the column has left the
+    // top, however slowly the program draws), each shot between two probe readings that show it.
     std::vector<uint32_t> rolling;
     int lit = 0;
     bool risen = false;
-    for (int shot = 0; shot < 240 && !risen; ++shot) {
-        rolling = program.Capture(window);
-        ASSERT_EQ(rolling.size(), static_cast<size_t>(size.width) * size.height);
+    ProgramWait wait(30);
+    for (std::string text = probe(); !risen && credits(text) && !wait.Over(text);) {
+        std::vector<uint32_t> shot = program.Capture(window);
+        ASSERT_EQ(shot.size(), static_cast<size_t>(size.width) * size.height);
+        text = probe();
+        if (!credits(text)) break;
+        rolling = std::move(shot);
         lit += litIn(rolling, 52, 75, 81, 91);
         risen = litIn(rolling, 40, 60, 55, 70) > 0;
         if (!risen) std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
-    EXPECT_TRUE(risen) << "the credits never rolled up above the Back entry";
+    EXPECT_TRUE(risen) << "the credits never rolled up above the Back entry: " << probe();
     EXPECT_EQ(lit, 0) << "credit lines drawn beside the Back entry";
     EXPECT_TRUE(CoversTheWindow(rolling, size.width, size.height)) << "credits";
     program.Close();

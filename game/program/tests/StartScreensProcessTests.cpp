@@ -88,9 +88,10 @@ public:
     // Waits for the probe to report a flow state; false when the program ended or time ran out.
     bool WaitForState(int state, int seconds) {
         const std::string line = "flow.state=" + std::to_string(state) + "\n";
-        const auto end = BusyMachineDeadline(seconds * int64_t{1000});
-        while (std::chrono::steady_clock::now() < end) {
-            if (ReadFile(probe).find(line) != std::string::npos) return true;
+        ProgramWait wait(seconds);
+        for (std::string text; !wait.Over(text);) {
+            text = ReadFile(probe);
+            if (text.find(line) != std::string::npos) return true;
             int status = 0;
             if (waitpid(child, &status, WNOHANG) == child) {
                 child = -1;
@@ -135,21 +136,18 @@ private:
     int m_server = -1;
 };
 
-// A part of the window once it has stopped changing (fades over): its pixels, or none after the time.
+// A part of the window once it has stopped changing (fades over) over a few frames the program drew
+// (SettledPicture): its pixels, or none after the time.
 std::vector<uint32_t> SettledRegion(ProgramRun& run, const XWindowInfo& window, int x0, int y0, int x1, int y1) {
-    std::vector<uint32_t> last;
-    const auto end = BusyMachineDeadline(40000);
-    while (std::chrono::steady_clock::now() < end) {
+    const auto region = [&] {
         const std::vector<uint32_t> pixels = run.Capture(window);
-        std::vector<uint32_t> region;
+        std::vector<uint32_t> part;
         if (!pixels.empty())
             for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) region.push_back(pixels[static_cast<size_t>(y) * window.width + x]);
-        if (!region.empty() && region == last) return region;
-        last = std::move(region);
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    return {};
+                for (int x = x0; x < x1; ++x) part.push_back(pixels[static_cast<size_t>(y) * window.width + x]);
+        return part;
+    };
+    return SettledPicture(region, [&] { return ReadFile(run.probe); }, 3, std::chrono::milliseconds(250), 40);
 }
 
 // The whole window once it has stopped changing; with a golden image named, once it also matches
@@ -159,7 +157,7 @@ std::vector<uint32_t> SettledRegion(ProgramRun& run, const XWindowInfo& window, 
 // showing() holds (the board is still on show; a picture taken after it went is not kept).
 std::vector<uint32_t> SettledWindow(ProgramRun& run, const XWindowInfo& window, const std::string& golden,
                                     const std::function<bool()>& showing = {}) {
-    const auto end = BusyMachineDeadline(60000);
+    ProgramWait wait(60);
     const auto settled = [&] {
         return SettledRegion(run, window, 0, 0, static_cast<int>(window.width), static_cast<int>(window.height));
     };
@@ -169,7 +167,7 @@ std::vector<uint32_t> SettledWindow(ProgramRun& run, const XWindowInfo& window, 
     std::vector<uint32_t> pixels = settled();
     if (golden.empty() || std::getenv("BRISKO_UPDATE_GOLDEN")) return pixels;
     bool matched = !pixels.empty() && matches(pixels);
-    while (!pixels.empty() && std::chrono::steady_clock::now() < end && (!showing || showing())) {
+    while (!pixels.empty() && !wait.Over(ReadFile(run.probe)) && (!showing || showing())) {
         std::vector<uint32_t> next = settled();
         if (showing && !showing()) break;
         const bool nextMatches = !next.empty() && matches(next);
@@ -237,8 +235,14 @@ TEST(StartScreensProcess, IntroductionWarningAndCalibrationThenRightArrowLeavesT
     EXPECT_EQ(calibrating.find("webcam.skeleton.state=2\n"), std::string::npos) << calibrating;
     EXPECT_EQ(calibrating.find("webcam.skeleton.state=3\n"), std::string::npos) << calibrating;
 
-    // With nobody in the webcam's view only a key or the circle gesture leaves the instruction.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // With nobody in the webcam's view only a key or the circle gesture leaves the instruction: it
+    // stays over the frames of half a second at the tests' frame rate.
+    const long long shownAt = ProbeFrames(ReadFile(run.probe));
+    ASSERT_GE(shownAt, 0) << ReadFile(run.probe);
+    const long long later = shownAt + std::atoi(kTestFrameRateLimit) / 2;
+    ASSERT_TRUE(WaitForProbe([&] { return ReadFile(run.probe); },
+                             [&](const std::string& text) { return ProbeFrames(text) >= later; }, 30))
+        << ReadFile(run.probe);
     ASSERT_NE(ReadFile(run.probe).find("flow.state=4\n"), std::string::npos);
     // The first press can reach the window before it has the keyboard focus: pressed again then.
     bool left = false;

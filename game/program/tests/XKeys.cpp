@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
+
+#include "brisko_shell_testing/ProgramEnvironment.h"
 
 namespace brisko::test {
 
@@ -73,18 +76,34 @@ public:
     }
 
     // Holds the input's state until the program has put three frames from now on (the last of them
-    // begun after the state reached it, whatever its frame time), `atMostMs` at most; `fixedMs`
-    // without a count.
-    void Hold(int atMostMs, int fixedMs) {
+    // begun after the state reached it, whatever its frame time), however slowly they come: it is
+    // let go only once no frame has come for `idleMs`, or three times the longest gap between the
+    // frames seen if longer, stretched by the machine's load (a program that draws nothing: a box
+    // of its own, a hang). `fixedMs` without a count.
+    void Hold(int idleMs, int fixedMs) {
         if (!enabled) {
             std::this_thread::sleep_for(std::chrono::milliseconds(fixedMs));
             return;
         }
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(atMostMs);
+        using Clock = std::chrono::steady_clock;
+        const double load = BusyMachineFactor();
+        const auto stretch = [&](Clock::duration d) {
+            return std::chrono::duration_cast<Clock::duration>(d * load);
+        };
+        Clock::duration idle = stretch(std::chrono::milliseconds(idleMs)), longest{};
         XRecordProcessReplies(data);
         frames = 0;
+        int seen = 0;
+        auto last = Clock::now();
         while (frames < 3) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            const auto now = Clock::now();
+            if (frames != seen) {
+                seen = frames;
+                longest = std::max(longest, now - last);
+                idle = std::max(idle, stretch(3 * longest));
+                last = now;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(last + idle - now).count();
             if (left <= 0) return;
             pollfd p{ConnectionNumber(data), POLLIN, 0};
             poll(&p, 1, static_cast<int>(std::min<long long>(left, 50)));
@@ -113,9 +132,10 @@ std::chrono::steady_clock::time_point lastRelease{};
 void SpaceFromLastClick() { std::this_thread::sleep_until(lastRelease + kClickSpacing); }
 void NoteRelease() { lastRelease = std::chrono::steady_clock::now(); }
 
-// A state held for the program's frames: at most this long (a frame on a loaded machine under a
-// sanitizer may take seconds), and the fixed time when the frames cannot be counted.
-constexpr int kHoldAtMostMs = 5000;
+// A state held for the program's frames: let go after this long without a frame (stretched by the
+// machine's load; a frame on a loaded machine under a sanitizer may take seconds), and the fixed
+// time when the frames cannot be counted.
+constexpr int kHoldAtMostMs = 10000;
 constexpr int kHoldFixedMs = 400;
 
 // Presses `keysym` (while holding `modifier` unless it is empty) after focusing the window; each

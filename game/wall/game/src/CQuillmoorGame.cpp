@@ -468,6 +468,7 @@ void CQuillmoorGame::PlaceEditorCamera() {
 }
 
 void CQuillmoorGame::Update(float dt) {
+    m_programTime += dt;
     DeliverPendingSensorError();
     if (DepthBridge().Exists()) DepthBridge().Update(dt);
     if (WebcamTracker().Exists()) WebcamTracker().Update();

@@ -71,6 +71,9 @@ std::string DescribeGameState(const CQuillmoorGame& game) {
         out += "language=" + std::to_string(languages->GetCurrentLanguage()) + " " + (loaded.empty() ? "none" : loaded) +
                "\n";
     }
+    char time[48];
+    std::snprintf(time, sizeof time, "program.time=%.3f\n", game.GetProgramTime());
+    out += time;
     for (const auto& section : Sections()) out += section();
     return out;
 }

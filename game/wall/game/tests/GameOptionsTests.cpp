@@ -12,7 +12,15 @@
 namespace brisko::test {
 namespace {
 
-using GameOptionsTest = WallGameTest;
+class GameOptionsTest : public WallGameTest {
+protected:
+    // The probe's line that begins with `key` ("key=value"), "none" without one.
+    std::string ProbeEntry(const std::string& key) const {
+        const std::string text = DescribeGameState(*m_game);
+        const size_t at = text.find(key);
+        return at == std::string::npos ? std::string("none") : text.substr(at, text.find('\n', at) - at);
+    }
+};
 
 TEST_F(GameOptionsTest, UnlockedOptionsTakeTheirDefaultsLockedOnesKeepTheIni) {
     ReadIni("DoLevelUpdate = false\nDoFPSTest = true\nMinimumMenu = false\nDoMusic = false\n");
@@ -173,15 +181,19 @@ TEST_F(GameOptionsTest, TheStateProbeDescribesTheGame) {
         << text;
 }
 
+// The program's time is what its updates were given: a frame given no time adds none.
+TEST_F(GameOptionsTest, TheStateProbeGivesTheTimeTheUpdatesWereGiven) {
+    StartGame();
+    EXPECT_EQ(ProbeEntry("program.time="), "program.time=0.000");
+    for (float dt : {0.25f, 0.0f, 0.5f}) m_game->Update(dt);
+    EXPECT_EQ(ProbeEntry("program.time="), "program.time=0.750");
+}
+
 // The probe tells how many frames the current board has been drawn, up to three; a new board
 // counts from zero again, and no board reads zero.
 TEST_F(GameOptionsTest, TheStateProbeCountsTheFramesTheCurrentBoardIsDrawn) {
     StartGame();
-    const auto frames = [&] {
-        const std::string text = DescribeGameState(*m_game);
-        const size_t at = text.find("board.frames=");
-        return at == std::string::npos ? std::string("none") : text.substr(at, text.find('\n', at) - at);
-    };
+    const auto frames = [&] { return ProbeEntry("board.frames="); };
     m_game->RenderOverlay();
     EXPECT_EQ(frames(), "board.frames=0") << "no board";
     MakeAllBoards();

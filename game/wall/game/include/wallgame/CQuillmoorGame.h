@@ -137,6 +137,8 @@ public:
     int32_t GetBoardFramesDrawn() const;
 
     int32_t GetFlowState() const { return m_flowState; }
+    // The seconds the game's updates were given, summed (the program's own time).
+    double GetProgramTime() const { return m_programTime; }
     void SetFlowState(int32_t s) { m_flowState = s; }
     int32_t GetCalibrationReturnState() const { return m_calibrationReturnState; }
     int32_t GetLanguageReturnState() const { return m_languageReturnState; }
@@ -212,6 +214,7 @@ private:
     CVector3 m_leftViewEdge{0.0f, 0.0f, 1.0f};
     CVector3 m_rightViewEdge{0.0f, 0.0f, 1.0f};
     int32_t m_flowState = 0;
+    double m_programTime = 0;
     // The board the overlay drew last (compared, never used) and how often in a row.
     const CBaseClass* m_drawnBoard = nullptr;
     int32_t m_boardFramesDrawn = 0;

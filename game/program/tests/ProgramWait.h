@@ -1,0 +1,103 @@
+#pragma once
+// Bounds on the process tests' waits for the program, counted in the program's own time (the
+// seconds its game updates were given, from its state probe) rather than on the clock alone.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "brisko_shell_testing/ProgramEnvironment.h"
+
+namespace brisko::test {
+
+// The value of a probe line ("key=value"), empty when absent.
+inline std::string ProbeLine(const std::string& probe, const std::string& key) {
+    const size_t at = probe.find("\n" + key + "=");
+    if (at == std::string::npos) return {};
+    const size_t from = at + key.size() + 2;
+    return probe.substr(from, probe.find('\n', from) - from);
+}
+
+// The frames the program has drawn, from its probe's text; -1 when it counts none.
+inline long long ProbeFrames(const std::string& probe) {
+    const std::string value = ProbeLine(probe, "program.frames");
+    return value.empty() ? -1 : std::strtoll(value.c_str(), nullptr, 10);
+}
+
+// The program's own time in seconds, from its probe's text; negative when it gives none.
+inline double ProbeTime(const std::string& probe) {
+    const std::string value = ProbeLine(probe, "program.time");
+    return value.empty() ? -1.0 : std::strtod(value.c_str(), nullptr);
+}
+
+// A bound on a wait for the program, of `seconds` on an idle machine: over once that time has
+// passed on the clock and in the program's own time since the wait began (a loaded machine's
+// program time runs slower; a frame over half a second counts as none). Over as well, whatever the
+// program's time: at the ceiling, `seconds` stretched by the machine's load (BusyMachineFactor)
+// three times and at most kCeilingSeconds, inside the process tests' time limits; once no frame has
+// come for `seconds` (at least kLeastStallSeconds) so stretched (a box, a hang); and early, saying
+// so, once kStillFrames frames have come without the program's time moving. A probe without the
+// program's time counts the frames at the tests' frame rate instead.
+class ProgramWait {
+public:
+    static constexpr int kCeilingSeconds = 240;
+    static constexpr int kLeastStallSeconds = 5;
+    static constexpr long long kStillFrames = 20;
+
+    explicit ProgramWait(int seconds)
+        : start(std::chrono::steady_clock::now()), lastFrameAt(start), time(std::chrono::seconds(seconds)),
+          ceiling(std::min<std::chrono::steady_clock::duration>(Stretched(3.0 * seconds),
+                                                                std::chrono::seconds(kCeilingSeconds))),
+          stall(Stretched(std::max(seconds, kLeastStallSeconds))), programSeconds(seconds),
+          frameBudget(static_cast<long long>(seconds) * std::atoi(kTestFrameRateLimit)) {}
+
+    // Whether the bound is reached, `probe` the latest probe text.
+    bool Over(const std::string& probe) {
+        const auto now = std::chrono::steady_clock::now();
+        const long long frames = ProbeFrames(probe);
+        const double programTime = ProbeTime(probe);
+        if (frames >= 0 && frames != lastFrames) {
+            if (firstFrames < 0) firstFrames = frames;
+            lastFrames = frames;
+            lastFrameAt = now;
+        }
+        if (programTime >= 0) {
+            if (firstTime < 0) firstTime = programTime;
+            if (programTime != stillTime || stillFrom < 0) {
+                stillTime = programTime;
+                stillFrom = lastFrames;
+            }
+        }
+        if (now - start >= ceiling) return true;
+        if (firstFrames < 0) return now - start >= stall;
+        if (now - lastFrameAt >= stall) return true;
+        if (stillFrom >= 0 && lastFrames - stillFrom >= kStillFrames) {
+            if (!toldStill)
+                std::fprintf(stderr, "Program wait: %lld frames came but the program's time stood still at %.3f s "
+                             "(every frame over half a second: the machine is too slow for the program)\n",
+                             lastFrames - stillFrom, stillTime);
+            toldStill = true;
+            return true;
+        }
+        if (now - start < time) return false;
+        if (firstTime >= 0) return stillTime - firstTime >= programSeconds;
+        return lastFrames - firstFrames >= frameBudget;
+    }
+
+private:
+    static std::chrono::steady_clock::duration Stretched(double seconds) {
+        return std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000.0 * BusyMachineFactor()));
+    }
+
+    std::chrono::steady_clock::time_point start, lastFrameAt;
+    std::chrono::steady_clock::duration time, ceiling, stall;
+    double programSeconds;
+    long long frameBudget;
+    long long firstFrames = -1, lastFrames = -1, stillFrom = -1;
+    double firstTime = -1.0, stillTime = -1.0;
+    bool toldStill = false;
+};
+
+}  // namespace brisko::test

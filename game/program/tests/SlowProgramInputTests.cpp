@@ -1,0 +1,215 @@
+// The input helpers of the process tests against a program whose frames come slowly, as on a loaded
+// machine: a button is held until the program has put three frames however long they take, and a
+// wait on the program's probe lasts as many of its frames as it would on an idle machine.
+#include <gtest/gtest.h>
+// After the test framework: Xlib defines macros (None, Bool) that its headers use as names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "MenuPointer.h"
+#include "XKeys.h"
+#include "platform_window_testing/XvfbServer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A stand-in program on `display`: a small window that, every `gapMs`, reads the primary button's
+// state (as the program reads its input once a frame) and puts a frame (PutImage), noting the state.
+class SlowFrames {
+public:
+    SlowFrames(const std::string& display, int gapMs) : thread([this, display, gapMs] { Run(display, gapMs); }) {}
+    ~SlowFrames() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stop = true;
+        }
+        woken.notify_all();
+        thread.join();
+    }
+    SlowFrames(const SlowFrames&) = delete;
+    SlowFrames& operator=(const SlowFrames&) = delete;
+
+    // The window, once the first frame is on the screen; 0 before.
+    unsigned long Window() const { return window; }
+    // The button's state at each frame so far.
+    std::vector<bool> Downs() {
+        std::lock_guard<std::mutex> guard(lock);
+        return downs;
+    }
+
+private:
+    void Run(const std::string& name, int gapMs) {
+        Display* d = XOpenDisplay(name.c_str());
+        if (!d) return;
+        const int screen = DefaultScreen(d);
+        const ::Window w = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, 64, 64, 0, 0, 0);
+        XMapRaised(d, w);
+        XSync(d, False);
+        GC gc = XCreateGC(d, w, 0, nullptr);
+        std::vector<char> bytes(64 * 64 * 4, 0);
+        XImage* image = XCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)),
+                                     ZPixmap, 0, bytes.data(), 64, 64, 32, 0);
+        for (bool first = true; !stop; first = false) {
+            if (!first) {
+                // The gap ends early when the test is over.
+                std::unique_lock<std::mutex> guard(lock);
+                if (woken.wait_for(guard, std::chrono::milliseconds(gapMs), [this] { return stop.load(); })) break;
+            }
+            ::Window root = 0, child = 0;
+            int rx = 0, ry = 0, x = 0, y = 0;
+            unsigned mask = 0;
+            XQueryPointer(d, w, &root, &child, &rx, &ry, &x, &y, &mask);
+            XPutImage(d, w, gc, image, 0, 0, 0, 0, 64, 64);
+            XSync(d, False);
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                downs.push_back((mask & Button1Mask) != 0);
+            }
+            window = w;
+        }
+        image->data = nullptr;   // the vector's
+        XDestroyImage(image);
+        XFreeGC(d, gc);
+        XCloseDisplay(d);
+    }
+
+    std::atomic<bool> stop{false};
+    std::atomic<unsigned long> window{0};
+    std::mutex lock;
+    std::condition_variable woken;
+    std::vector<bool> downs;
+    std::thread thread;
+};
+
+// An X server of the test's own, ended with it.
+struct StandInServer {
+    StandInServer() : display(win::test::StartXvfb(id, "640x480x24")) {}
+    ~StandInServer() {
+        if (!display.empty()) win::test::StopXvfb(id);
+    }
+    StandInServer(const StandInServer&) = delete;
+    StandInServer& operator=(const StandInServer&) = delete;
+    int id = -1;
+    std::string display;
+};
+
+// Whether the stand-in has put its first frame, waited for a generous while.
+bool PutsAFrame(const SlowFrames& program) {
+    for (const auto end = Clock::now() + std::chrono::seconds(60); !program.Window() && Clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return program.Window() != 0;
+}
+
+// A press held for a program whose frames are 6 s apart (a fixed limit of 5 s let it go after one
+// frame): the button is still down at the second frame the program begins after the press.
+TEST(SlowProgramInput, APressIsHeldUntilTheProgramHasPutThreeFramesHoweverSlowly) {
+    const StandInServer server;
+    const std::string& display = server.display;
+    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    {
+        SlowFrames program(display, 6000);
+        ASSERT_TRUE(PutsAFrame(program)) << "the stand-in program put no frame";
+        ASSERT_TRUE(brisko::test::SetButton(display, 1, true));
+        const std::vector<bool> held = program.Downs();
+        // Let go at once: what was held is all the test looks at.
+        Display* d = XOpenDisplay(display.c_str());
+        ASSERT_NE(d, nullptr);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XCloseDisplay(d);
+        int down = 0;
+        for (bool d : held) down += d;
+        EXPECT_GE(down, 2) << "frames that saw the button down while it was held: " << down << " of " << held.size();
+    }
+}
+
+// A probe whose frame count rises at a third of the tests' frame rate: a wait of 1 s lasts the
+// 15 frames the program draws in a second on an idle machine, 3 s here, and sees what the program
+// reaches at its 12th frame (a wait on the clock alone gave up after 1 s).
+TEST(SlowProgramInput, AProbeWaitLastsTheFramesOfItsTimeOnAnIdleMachine) {
+    const double slowdown = 3.0 * brisko::test::BusyMachineFactor();
+    const double rate = std::atoi(brisko::test::kTestFrameRateLimit) / slowdown;
+    const auto start = Clock::now();
+    const auto frames = [&] {
+        return static_cast<long long>(std::chrono::duration<double>(Clock::now() - start).count() * rate);
+    };
+    const auto probe = [&] {
+        const long long drawn = frames();
+        return "flow.state=" + std::string(drawn >= 12 ? "11" : "4") + "\nprogram.frames=" + std::to_string(drawn) + "\n";
+    };
+    EXPECT_TRUE(brisko::test::WaitForProbe(
+        probe, [](const std::string& text) { return text.find("flow.state=11\n") != std::string::npos; }, 1));
+    // And it ends once those frames are drawn: a state the program never reaches is not waited for
+    // much longer.
+    const auto before = frames();
+    EXPECT_FALSE(brisko::test::WaitForProbe(probe, [](const std::string&) { return false; }, 1));
+    EXPECT_LT(frames() - before, 15 + 8);
+}
+
+// Frames that come while the program's time stands still (each over half a second, counted as no
+// time): a wait gives up within a few seconds instead of its full bound (which frames alone
+// would have stretched without end).
+TEST(SlowProgramInput, AWaitEndsEarlyWhenFramesComeButTheProgramsTimeStandsStill) {
+    const auto start = Clock::now();
+    const auto probe = [&] {
+        const auto drawn = static_cast<long long>(std::chrono::duration<double>(Clock::now() - start).count() * 15);
+        return "flow.state=4\nprogram.frames=" + std::to_string(drawn) + "\nprogram.time=7.250\n";
+    };
+    EXPECT_FALSE(brisko::test::WaitForProbe(probe, [](const std::string&) { return false; }, 60));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+}
+
+// The program's time, not its frames, bounds a wait: with time running at a third of the clock's
+// pace, a wait of 1 s sees what the program reaches at 0.8 s of its time.
+TEST(SlowProgramInput, AProbeWaitLastsTheProgramsTime) {
+    const auto start = Clock::now();
+    const auto probe = [&] {
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        const double time = wall / (3.0 * brisko::test::BusyMachineFactor());
+        return "flow.state=" + std::string(time >= 0.8 ? "11" : "4") + "\nprogram.frames=" +
+               std::to_string(static_cast<long long>(wall * 15)) + "\nprogram.time=" + std::to_string(time) + "\n";
+    };
+    EXPECT_TRUE(brisko::test::WaitForProbe(
+        probe, [](const std::string& text) { return text.find("flow.state=11\n") != std::string::npos; }, 1));
+}
+
+// An entry chosen by the hover's gauge rather than the click: the pointer leaves it all the same,
+// before the next page's entry at its place fills its own gauge.
+TEST(SlowProgramInput, AnEntryChosenByTheHoverLeavesThePointerAtLeave) {
+    const StandInServer server;
+    const std::string& display = server.display;
+    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    {
+        SlowFrames program(display, 50);
+        ASSERT_TRUE(PutsAFrame(program)) << "the stand-in program put no frame";
+        ASSERT_TRUE(brisko::test::MovePointer(display, program.Window(), 30, 30, false));
+        const auto probe = [] { return std::string("flow.state=11\nprogram.frames=1\n"); };
+        std::string last;
+        ASSERT_TRUE(brisko::test::ClickEntryUntil(
+            display, program.Window(), 30, 30, probe,
+            [](const std::string& text) { return text.find("flow.state=11\n") != std::string::npos; }, last, 1,
+            std::pair{5, 7}));
+        Display* d = XOpenDisplay(display.c_str());
+        ASSERT_NE(d, nullptr);
+        ::Window root = 0, child = 0;
+        int rx = 0, ry = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        XQueryPointer(d, program.Window(), &root, &child, &rx, &ry, &x, &y, &mask);
+        XCloseDisplay(d);
+        EXPECT_EQ(x, 5);
+        EXPECT_EQ(y, 7);
+    }
+}
+
+}  // namespace

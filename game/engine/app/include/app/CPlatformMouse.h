@@ -95,6 +95,9 @@ private:
     int MapButton(int button) const { return SwapButtons && button < 2 ? 1 - button : button; }
     std::unique_ptr<win::SystemMouse> m_device;
     bool m_holdWarps = false;   // during a read: the system cursor is placed at its end
+    bool m_reading = false;        // during the events loop of a read
+    bool m_pressPending = false;   // a capture begun since the last read awaits its press there
+    bool m_beforePress = false;    // during a read: events before that press, not the drag's
 };
 
 }  // namespace brisko

@@ -15,6 +15,7 @@
 #include "shell/EngineSingletons.h"
 #include "shell/ShellServices.h"
 #include "platform/window/Clipboard.h"
+#include "platform/window/Cursor.h"
 #include "platform/window/Window.h"
 #include "ViewportTestDoubles.h"
 #include "core/ClassRegistration.h"
@@ -264,6 +265,34 @@ TEST_F(ToolkitInputTest, TitledFrameMovedByItsTitleAndResizedByACorner) {
     MoveTo(307, 222);
     Button(1, false);
     EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(120, 90, 310, 225));
+    m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), dialog), m_windows.end());
+    dialog->Uninitialize();
+    ReleaseTitleFrameGeometry(shared);
+}
+
+// The pointer comes onto the title in steps and presses without resting: the motion and the
+// press arrive in one read. Motion before the press is not the drag's: the frame stays and the
+// pointer is not placed; motion after it drags.
+TEST_F(ToolkitInputTest, TitlePressedOnTheMoveDragsByTheMotionAfterThePressOnly) {
+    CWindowShared* shared = InstallTitleFrameGeometry();
+    auto* dialog = Make<CWindow>(root, 100, 80, 160, 120);
+    dialog->SetDecoratorType(DECORATOR_TitleFrame);
+    CPlatformMouse* mouse = CPlatformMouse::Instance();
+    MoveTo(140, 90);
+    for (int x = 150; x <= 180; x += 10) ASSERT_TRUE(m_input.FakeMotion(x, 90));
+    ASSERT_TRUE(m_input.FakeButton(1, true));
+    Pump();
+    ASSERT_TRUE(mouse->IsCaptured());
+    EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(100, 80, 260, 200));
+    EXPECT_EQ(mouse->PositionX, 180);
+    EXPECT_EQ(mouse->PositionY, 90);
+    EXPECT_EQ(m_window->WindowHandle->ScreenToClient(win::GetCursorPos()), (win::Point{180, 90}));
+    // The drag itself, its motion and release read together.
+    ASSERT_TRUE(m_input.FakeMotion(200, 100));
+    ASSERT_TRUE(m_input.FakeButton(1, false));
+    Pump();
+    EXPECT_FALSE(mouse->IsCaptured());
+    EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(120, 90, 280, 210));
     m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), dialog), m_windows.end());
     dialog->Uninitialize();
     ReleaseTitleFrameGeometry(shared);

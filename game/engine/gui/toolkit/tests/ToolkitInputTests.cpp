@@ -244,11 +244,28 @@ TEST_F(ToolkitInputTest, TypingCopyingAndPasting) {
     EXPECT_EQ(single->Text().GetText(), "one");
 }
 
-TEST_F(ToolkitInputTest, TitledFrameMovedByItsTitleAndResizedByACorner) {
-    CWindowShared* shared = InstallTitleFrameGeometry();
-    auto* dialog = Make<CWindow>(root, 100, 80, 160, 120);
-    dialog->SetDecoratorType(DECORATOR_TitleFrame);
-    CPlatformMouse* mouse = CPlatformMouse::Instance();
+// A dialog at (100, 80), 160 by 120, with a title frame.
+class TitledDialogInputTest : public ToolkitInputTest {
+protected:
+    void SetUp() override {
+        ToolkitInputTest::SetUp();
+        shared = InstallTitleFrameGeometry();
+        dialog = Make<CWindow>(root, 100, 80, 160, 120);
+        dialog->SetDecoratorType(DECORATOR_TitleFrame);
+        mouse = CPlatformMouse::Instance();
+    }
+    void TearDown() override {
+        m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), dialog), m_windows.end());
+        dialog->Uninitialize();
+        ReleaseTitleFrameGeometry(shared);
+        ToolkitInputTest::TearDown();
+    }
+    CWindowShared* shared = nullptr;
+    CWindow* dialog = nullptr;
+    CPlatformMouse* mouse = nullptr;
+};
+
+TEST_F(TitledDialogInputTest, TitledFrameMovedByItsTitleAndResizedByACorner) {
     // Press on the title bar, drag by (20, 10), release.
     MoveTo(180, 90);
     Button(1, true);
@@ -265,19 +282,12 @@ TEST_F(ToolkitInputTest, TitledFrameMovedByItsTitleAndResizedByACorner) {
     MoveTo(307, 222);
     Button(1, false);
     EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(120, 90, 310, 225));
-    m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), dialog), m_windows.end());
-    dialog->Uninitialize();
-    ReleaseTitleFrameGeometry(shared);
 }
 
 // The pointer comes onto the title in steps and presses without resting: the motion and the
 // press arrive in one read. Motion before the press is not the drag's: the frame stays and the
 // pointer is not placed; motion after it drags.
-TEST_F(ToolkitInputTest, TitlePressedOnTheMoveDragsByTheMotionAfterThePressOnly) {
-    CWindowShared* shared = InstallTitleFrameGeometry();
-    auto* dialog = Make<CWindow>(root, 100, 80, 160, 120);
-    dialog->SetDecoratorType(DECORATOR_TitleFrame);
-    CPlatformMouse* mouse = CPlatformMouse::Instance();
+TEST_F(TitledDialogInputTest, TitlePressedOnTheMoveDragsByTheMotionAfterThePressOnly) {
     MoveTo(140, 90);
     for (int x = 150; x <= 180; x += 10) ASSERT_TRUE(m_input.FakeMotion(x, 90));
     ASSERT_TRUE(m_input.FakeButton(1, true));
@@ -293,9 +303,6 @@ TEST_F(ToolkitInputTest, TitlePressedOnTheMoveDragsByTheMotionAfterThePressOnly)
     Pump();
     EXPECT_FALSE(mouse->IsCaptured());
     EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(120, 90, 280, 210));
-    m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), dialog), m_windows.end());
-    dialog->Uninitialize();
-    ReleaseTitleFrameGeometry(shared);
 }
 
 // A viewport window with an editor link and a manipulator, over the recording device.

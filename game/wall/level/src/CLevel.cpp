@@ -338,6 +338,31 @@ void CLevel::AddTrackObject(CTrackObject* object) {
     if (m_initialised) SetTrackCursor(m_TrackCursor);
 }
 
+void CLevel::RebuildTrackObjectsOf(std::initializer_list<CBaseClass*> managers, const std::function<void()>& change) {
+    std::vector<ILevelTrackObjectManager*> rebuilt;
+    for (CBaseClass* linked : managers)
+        if (auto* m = dynamic_cast<ILevelTrackObjectManager*>(linked)) rebuilt.push_back(m);
+    if (!m_initialised) {
+        change();
+        return;
+    }
+    ResetVisibility();
+    std::vector<CTrackObject*> gone;
+    for (ILevelTrackObjectManager* m : rebuilt) m->ForEachTrackObject([&](CTrackObject* o) { gone.push_back(o); });
+    for (Group& g : m_groups)
+        std::erase_if(g.pending, [&](CTrackObject* o) { return std::find(gone.begin(), gone.end(), o) != gone.end(); });
+    for (ILevelTrackObjectManager* m : rebuilt) m->DestroyTrackObjects();
+    change();
+    for (ILevelTrackObjectManager* m : rebuilt) {
+        m->BuildTrackObjects();
+        m->ForEachTrackObject([this](CTrackObject* o) {
+            o->PrepareForLevel();
+            AddTrackObject(o);
+        });
+    }
+    SetTrackCursor(m_TrackCursor);
+}
+
 // ---- state and cursors ----
 
 void CLevel::SetState(ELevelsState state) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CClassInfo.h"
+#include "core/CObjectIdTable.h"
 #include "core/CPropertyInfo.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
@@ -167,8 +168,20 @@ void CLevelEdition::ConvertBumpersToGems() {
     auto* pickups = dynamic_cast<ILevelBumperConversion*>(GetPickupManager());
     // A beat needs a positive tempo.
     if (!data || !bumpers || !pickups || !(data->GetTrackBPM() > 0.0f)) return;
-    if (!pickups->ConvertBumpersFrom(60.0f / data->GetTrackBPM(), bumpers))
+    bool converted = false;
+    const auto convert = [&] { converted = pickups->ConvertBumpersFrom(60.0f / data->GetTrackBPM(), bumpers); };
+    // A running level drops the bumpers it shows and shows the new gems at once.
+    CBaseClass* found = CObjectIdTable::Global().FindObject("ID_LEVEL");
+    auto* level = found && found->IsKindOf(CLevel::kClassName) ? static_cast<CLevel*>(found) : nullptr;
+    if (level && level->IsRunning())
+        level->RebuildTrackObjectsOf({GetPickupManager(), bumpers}, convert);
+    else
+        convert();
+    if (!converted) {
         Warn("ConvertBumpersToGems: the level's BumperManager is no CBumperManager");
+        return;
+    }
+    if (const auto& changed = GetLevelHooks().recordsChanged) changed();
 }
 
 }  // namespace brisko

@@ -140,8 +140,8 @@ constexpr LevelSlot kLevelLinks[] = {
     {"TrackData", "ID_WALL_TRACK_DATA"},
     {"Background", "ID_FREE_OBJECT_BACKGROUND"},
     {"SuccessTextManager", "ID_SUCCESS_TEXT_MANAGER"},
-    {"TutorialManager", "ID_TUTORIAL_MANAGER"},
     {"PhysicalObjectsManager", "ID_PHYSICAL_OBJECTS_MANAGER"},
+    {"TutorialManager", "ID_TUTORIAL_MANAGER"},
     {"LevelEditor", "ID_LEVEL_EDITOR"},
 };
 
@@ -160,19 +160,19 @@ void CLevel::RegisterProperties(CClassInfo* ci) {
     RegisterPointerProperty<CWallTrackData, C>(ci, "TrackData", "CWallTrackData", &C::m_TrackData, &C::GetTrackData,
                                                nullptr, &C::SetTrackData);
     BRISKO_WALL_REGISTER_LINK(CFreeObject, Background);
-    BRISKO_WALL_REGISTER_LINK(CSuccessTextManager, SuccessTextManager);
-    BRISKO_WALL_REGISTER_LINK(CTutorialManager, TutorialManager);
-    RegisterPointerProperty<CBaseClass, C>(ci, "PhysicalObjectsManager", "CPhysicalObjectsManager",
-                                           &C::m_PhysicalObjectsManager, &C::GetPhysicalObjectsManager, nullptr,
-                                           &C::SetPhysicalObjectsManager);
-    RegisterPointerProperty<CBaseClass, C>(ci, "LevelEditor", "CLevelEditor", &C::m_LevelEditor, &C::GetLevelEditor,
-                                           nullptr, &C::SetLevelEditor)
-        ->SetSaved(false);
     BRISKO_WALL_REGISTER_VALUE(float, SpeedFactor, 0.0f);
     BRISKO_WALL_REGISTER_VALUE(float, MusicCursor, 0.0f);
     RegisterValueProperty<float, C>(ci, "TrackCursor", &C::GetTrackCursor, &C::StoreTrackCursor, &C::SetTrackCursor,
                                     0.0f);
     RegisterValueProperty<float, C>(ci, "TimeCursor", &C::GetTimeCursor, &C::StoreTimeCursor, &C::SetTimeCursor, 0.0f);
+    BRISKO_WALL_REGISTER_LINK(CSuccessTextManager, SuccessTextManager);
+    RegisterPointerProperty<CBaseClass, C>(ci, "PhysicalObjectsManager", "CPhysicalObjectsManager",
+                                           &C::m_PhysicalObjectsManager, &C::GetPhysicalObjectsManager, nullptr,
+                                           &C::SetPhysicalObjectsManager);
+    BRISKO_WALL_REGISTER_LINK(CTutorialManager, TutorialManager);
+    RegisterPointerProperty<CBaseClass, C>(ci, "LevelEditor", "CLevelEditor", &C::m_LevelEditor, &C::GetLevelEditor,
+                                           nullptr, &C::SetLevelEditor)
+        ->SetSaved(false);
 }
 
 CLevel::CLevel() {

@@ -356,17 +356,13 @@ TEST(LevelEditorProcess, UnchangedPackagesAreSavedBackByteForByte) {
     EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 
-// The game's other levels (the sample level is a copy of its first one; the tutorial's level is no
-// entry of the selector), chosen in the level editor with no board shown, load from the archive;
-// saved before any change, each is written out loose as the data set holds it.
-TEST(LevelEditorProcess, UnchangedGameLevelsAreSavedBackByteForByte) {
-    LevelEditorRun run;
-    if (!run.Prepare("brisko_level_editor_unchanged_levels", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
-    ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
-    ASSERT_TRUE(run.ChooseRow("editor.level.boardlist", "editor.level.boards", 0)) << run.Report();
+// The given levels, chosen in the level editor with the board of the given row, load from the
+// archive; saved before any change, each is written out loose as the data set holds it.
+void ExpectUnchangedLevelsSavedAsShipped(LevelEditorRun& run, int boardRow, std::initializer_list<const char*> levels) {
+    ASSERT_TRUE(run.ChooseRow("editor.level.boardlist", "editor.level.boards", boardRow)) << run.Report();
     const std::string list = Value(run.Probe(), "editor.level.levels");
     const std::vector<std::string> entries = Entries(list.substr(0, list.rfind(';') + 1));
-    for (const char* level : {"Tempo", "Duel"}) {
+    for (const char* level : levels) {
         SCOPED_TRACE(level);
         const auto row = std::find_if(entries.begin() + 1, entries.end(), [&](const std::string& entry) {
             return entry.size() > std::strlen(level) && entry.compare(entry.size() - std::strlen(level), std::string::npos, level) == 0;
@@ -384,8 +380,31 @@ TEST(LevelEditorProcess, UnchangedGameLevelsAreSavedBackByteForByte) {
         const std::string shipped = ReadBytes(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor" / relative);
         ASSERT_FALSE(shipped.empty());
         const std::string saved = ReadBytes(run.data / relative);
-        EXPECT_TRUE(saved == shipped) << saved.size() << " bytes saved of " << shipped.size();
+        const size_t at = static_cast<size_t>(
+            std::mismatch(saved.begin(), saved.end(), shipped.begin(), shipped.end()).first - saved.begin());
+        const size_t from = at > 300 ? at - 300 : 0;
+        EXPECT_TRUE(saved == shipped) << saved.size() << " bytes saved of " << shipped.size() << "; saved:\n"
+                                      << saved.substr(from, 400) << "\nread:\n" << shipped.substr(from, 400);
     }
+}
+
+// The game's other levels (the sample level is a copy of its first one; the tutorial's level is no
+// entry of the selector), with no board shown.
+TEST(LevelEditorProcess, UnchangedGameLevelsAreSavedBackByteForByte) {
+    LevelEditorRun run;
+    if (!run.Prepare("brisko_level_editor_unchanged_levels", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
+    ExpectUnchangedLevelsSavedAsShipped(run, 0, {"Tempo", "Duel"});
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
+}
+
+// With the level board shown, its preview hides and shows the level's objects and places them by
+// their track times: a save still writes the level as it was read.
+TEST(LevelEditorProcess, UnchangedLevelsAreSavedBackByteForByteWithTheLevelBoardShown) {
+    LevelEditorRun run;
+    if (!run.Prepare("brisko_level_editor_unchanged_board", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
+    ExpectUnchangedLevelsSavedAsShipped(run, 1, {"Warmup", "Duel"});
     EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 

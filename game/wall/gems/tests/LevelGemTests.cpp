@@ -2,6 +2,8 @@
 // enter the track by distance, gems are collected as the track passes the player, and the
 // managers' objects count in the end time and the maximum score. The edition's action turns a
 // saved level's bumpers into gems that the next load finds.
+#include <algorithm>
+
 #include "brisko_wall_level_testing/LevelFixture.h"
 #include "brisko_core_testing/TempFolder.h"
 #include "core/CFileSystem.h"
@@ -118,6 +120,10 @@ TEST_F(LevelGemTest, BumpersConvertedWhileTheLevelRunsAreGemsOnTheTrackAtOnce) {
     edition->ConvertBumpersToGems();
     edition->Uninitialize();
     GetLevelHooks().recordsChanged = nullptr;
+    // The gem record made joins no package here: the fixture ends it.
+    for (int32_t i = 0; i < pickups->GetPickupsDataCount(); ++i)
+        if (std::find(objects.begin(), objects.end(), pickups->GetPickupsDataAt(i)) == objects.end())
+            objects.push_back(pickups->GetPickupsDataAt(i));
     EXPECT_EQ(told, 1);
     EXPECT_TRUE(bumpers->GetBumpers().empty());
     ASSERT_EQ(pickups->GetPickups().size(), 3u);

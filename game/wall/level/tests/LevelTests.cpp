@@ -12,16 +12,16 @@ namespace {
 
 using test::LevelTest;
 
-// The level's own properties stand in its table's order: the class's list (the property window's
-// rows) and the saved text, each of whose two groups keeps that order.
-TEST_F(LevelTest, OwnPropertiesStandInTheTablesOrderListedAndSaved) {
-    const std::vector<std::string> table = {"LevelNode",   "WallTransparentNode", "BatchData",          "GameData",
+// The level's own properties stand in the order the property window lists them, and the saved
+// text keeps that order in each of its two groups.
+TEST_F(LevelTest, OwnPropertiesKeepOneOrderListedAndSaved) {
+    const std::vector<std::string> order = {"LevelNode",   "WallTransparentNode", "BatchData",          "GameData",
                                             "TrackData",   "Background",          "SpeedFactor",        "MusicCursor",
                                             "TrackCursor", "TimeCursor",          "SuccessTextManager", "PhysicalObjectsManager",
                                             "TutorialManager", "LevelEditor"};
     std::vector<std::string> names;
     for (const CPropertyInfo* p : CLevel::GetClassInfo()->GetOwnProperties()) names.push_back(p->GetName());
-    EXPECT_EQ(names, table);
+    EXPECT_EQ(names, order);
     level->SetSpeedFactor(0.5f);
     level->SetGameData(game);
     test::StringWriteStream out(false);
@@ -36,7 +36,7 @@ TEST_F(LevelTest, OwnPropertiesStandInTheTablesOrderListedAndSaved) {
         const std::string group = text.substr(from, to - from);
         size_t last = 0;
         std::string previous;
-        for (const std::string& name : table) {
+        for (const std::string& name : order) {
             const size_t at = group.find("\n\t" + name + " ");
             if (at == std::string::npos) continue;
             EXPECT_GT(at, last) << name << " before " << previous << " in\n" << text;

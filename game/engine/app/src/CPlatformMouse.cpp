@@ -111,7 +111,7 @@ Result CPlatformMouse::ReadBufferedData() {
     uint32_t beforePress = 0;
     if (pressPending) {
         uint32_t i = 0;
-        while (i < count && !IsButtonOffset(events[i].offset)) ++i;
+        while (i < count && !(IsButtonOffset(events[i].offset) && IsPressButton(events[i].offset))) ++i;
         if (i < count && (events[i].data & 0x80) != 0) beforePress = i;
     }
     // A release followed by motion in one read: the pointer was moved on after the release, so
@@ -175,6 +175,10 @@ Result CPlatformMouse::ReadBufferedData() {
         if (Window->IsAlive()) PlaceCursor();
     }
     return kOk;
+}
+
+bool CPlatformMouse::IsPressButton(uint32_t offset) const {
+    return m_pressButton < 0 || MapButton(static_cast<int>(offset - win::SystemMouse::kOffsetButton0)) == m_pressButton;
 }
 
 void CPlatformMouse::Flush() {
@@ -243,8 +247,10 @@ void CPlatformMouse::BeginDragCapture(ButtonHandler onButtonUp, MoveHandler onMo
         // part of the drag: it is reported now, as uncaptured motion.
         Flush();
         ClipToRoot();
-        // Begun on a press message: the next read holds that press.
-        m_pressPending = !m_reading;
+        // Begun on a press message: the next read holds that press, unless the last one read it.
+        m_pressButton = PressMessageButton;
+        const bool pressRead = m_pressButton >= 0 && m_pressButton < kButtonCount && Buttons[m_pressButton];
+        m_pressPending = !m_reading && !pressRead;
     }
     MoveWithDrag = false;
     DragCaptured = true;

@@ -305,6 +305,27 @@ TEST_F(TitledDialogInputTest, TitlePressedOnTheMoveDragsByTheMotionAfterThePress
     EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(120, 90, 280, 210));
 }
 
+// The title's press is read before its message is handled; the next read holds the drag's motion
+// and then a press of another button. That motion is the drag's: the frame moves by it.
+TEST_F(TitledDialogInputTest, DragMotionBeforeAnotherButtonsPressMovesTheFrame) {
+    MoveTo(180, 90);
+    ASSERT_TRUE(m_input.FakeButton(1, true));
+    for (int tries = 0; tries < 500 && !mouse->Buttons[0]; ++tries) {
+        SDL_Delay(10);
+        m_window->UpdateInput(0.0f);
+    }
+    ASSERT_TRUE(mouse->Buttons[0]);
+    m_input.Dispatch(0);
+    ASSERT_TRUE(mouse->IsCaptured());
+    ASSERT_TRUE(m_input.FakeMotion(200, 100));
+    ASSERT_TRUE(m_input.FakeButton(3, true));
+    Pump();
+    EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(120, 90, 280, 210));
+    Button(3, false);
+    Button(1, false);
+    EXPECT_FALSE(mouse->IsCaptured());
+}
+
 // A viewport window with an editor link and a manipulator, over the recording device.
 class ViewportInputTest : public ToolkitInputTest {
 protected:

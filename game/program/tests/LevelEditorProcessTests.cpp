@@ -405,14 +405,19 @@ TEST(LevelEditorProcess, UnchangedGameLevelsAreSavedBackByteForByte) {
 }
 
 // With the level board shown, its preview hides and shows the level's objects and places them by
-// their track times: a save still writes the level as it was read.
-TEST(LevelEditorProcess, UnchangedLevelsAreSavedBackByteForByteWithTheLevelBoardShown) {
+// their track times: a save still writes the level as it was read. One level a run.
+class LevelEditorBoardShownProcess : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelEditorBoardShownProcess, UnchangedLevelIsSavedBackByteForByteWithTheLevelBoardShown) {
     LevelEditorRun run;
     if (!run.Prepare("brisko_level_editor_unchanged_board", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
     ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
-    ExpectUnchangedLevelsSavedAsShipped(run, 1, {"Warmup", "Duel"});
+    ExpectUnchangedLevelsSavedAsShipped(run, 1, {GetParam()});
     EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
+
+INSTANTIATE_TEST_SUITE_P(LevelEditorProcess, LevelEditorBoardShownProcess, ::testing::Values("Warmup", "Duel"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The edition's action, run from the property window with the level board shown, turns the
 // first level's bumpers into gems: the timeline shows the gems at once and no bumper.

@@ -168,8 +168,10 @@ std::string DescribeObjectBrowser() {
     for (CListBoxItem* item = list->FirstItem(); item; item = CListBox::NextItem(item)) {
         CBaseClass* object = browser->ObjectAt(CListBox::RowOf(item));
         out += ObjectText(object) + (item == list->currentItem ? " current" : "") + ";";
-        if (const std::string centre = RowCentre(list, item); object && !object->GetName().empty() && !centre.empty())
-            rows += "editor.objects.row." + object->GetName() + "=" + centre + "\n";
+        // A row's object by its name, or by its class when it has none.
+        if (const std::string centre = RowCentre(list, item); object && !centre.empty())
+            rows += "editor.objects.row." + (object->GetName().empty() ? object->GetClassName() : object->GetName()) +
+                    "=" + centre + "\n";
     }
     out += "\n" + rows + DescribeButtons("editor.objects.button.", browser->Buttons);
     if (const CClipboard* clipboard = CClipboard::Instance())

@@ -414,6 +414,12 @@ void InstallEditor() {
     InstallEditorServices();
     // A level started while the level editor window exists begins where that window says.
     GetLevelHooks().editorStartTime = &CLevelEditor::StartTimeForLevel;
+    // Records a level action changed (bumpers made gems) show on the track editor's beats.
+    GetLevelHooks().recordsChanged = [] {
+        CBaseClass* track = CObjectIdTable::Global().FindObject("ID_TRACK_EDITOR");
+        if (track && track->IsKindOf(CTrackEditor::kClassName))
+            if (CTrackEditorTimeline* timeline = static_cast<CTrackEditor*>(track)->GetTimeline()) timeline->RequestRebuild();
+    };
     AddGameStateProbeSection(&DescribeEditor);
     AddGameStateProbeSection(&DescribeWallEditors);
     AddGameStateProbeSection(&DescribeEditorInputPlaces);

@@ -356,36 +356,119 @@ TEST(LevelEditorProcess, UnchangedPackagesAreSavedBackByteForByte) {
     EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 
-// The game's other levels (the sample level is a copy of its first one; the tutorial's level is no
-// entry of the selector), chosen in the level editor with no board shown, load from the archive;
-// saved before any change, each is written out loose as the data set holds it.
-TEST(LevelEditorProcess, UnchangedGameLevelsAreSavedBackByteForByte) {
-    LevelEditorRun run;
-    if (!run.Prepare("brisko_level_editor_unchanged_levels", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
-    ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
-    ASSERT_TRUE(run.ChooseRow("editor.level.boardlist", "editor.level.boards", 0)) << run.Report();
+// The given levels, chosen in the level editor with the board of the given row, load from the
+// archive; saved before any change, each is written out loose as the data set holds it.
+// Chooses the level whose entry ends with `level` in the level editor and waits for its package.
+void ChooseLevel(LevelEditorRun& run, const char* level) {
     const std::string list = Value(run.Probe(), "editor.level.levels");
     const std::vector<std::string> entries = Entries(list.substr(0, list.rfind(';') + 1));
-    for (const char* level : {"Tempo", "Duel"}) {
+    const auto row = std::find_if(entries.begin() + 1, entries.end(), [&](const std::string& entry) {
+        return entry.size() > std::strlen(level) && entry.compare(entry.size() - std::strlen(level), std::string::npos, level) == 0;
+    });
+    ASSERT_NE(row, entries.end()) << list;
+    ASSERT_TRUE(run.ChooseRow("editor.level.levellist", "editor.level.levels", static_cast<int>(row - entries.begin())))
+        << run.Report();
+    ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) {
+        const std::string packages = Value(p, "editor.packages");
+        return packages.find(std::string(";") + level + ";") != std::string::npos ||
+               packages.find(std::string(";") + level + " ") != std::string::npos;
+    }, 120)) << run.Report();
+}
+
+void ExpectUnchangedLevelsSavedAsShipped(LevelEditorRun& run, int boardRow, std::initializer_list<const char*> levels) {
+    ASSERT_TRUE(run.ChooseRow("editor.level.boardlist", "editor.level.boards", boardRow)) << run.Report();
+    for (const char* level : levels) {
         SCOPED_TRACE(level);
-        const auto row = std::find_if(entries.begin() + 1, entries.end(), [&](const std::string& entry) {
-            return entry.size() > std::strlen(level) && entry.compare(entry.size() - std::strlen(level), std::string::npos, level) == 0;
-        });
-        ASSERT_NE(row, entries.end()) << list;
-        ASSERT_TRUE(run.ChooseRow("editor.level.levellist", "editor.level.levels", static_cast<int>(row - entries.begin())))
-            << run.Report();
-        ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) {
-            const std::string packages = Value(p, "editor.packages");
-            return packages.find(std::string(";") + level + ";") != std::string::npos ||
-                   packages.find(std::string(";") + level + " ") != std::string::npos;
-        }, 120)) << run.Report();
+        ChooseLevel(run, level);
+        if (::testing::Test::HasFatalFailure()) return;
         const std::filesystem::path relative = std::filesystem::path("Games/ZovoVize/Quillmoor/Levels") / (std::string(level) + ".pkg");
         ASSERT_TRUE(run.SavePackage(level, run.data / relative)) << run.Report() << ReadFile(run.errors);
         const std::string shipped = ReadBytes(std::filesystem::path(BRISKO_SOURCE_DATA_DIR) / "Quillmoor" / relative);
         ASSERT_FALSE(shipped.empty());
         const std::string saved = ReadBytes(run.data / relative);
-        EXPECT_TRUE(saved == shipped) << saved.size() << " bytes saved of " << shipped.size();
+        const size_t at = static_cast<size_t>(
+            std::mismatch(saved.begin(), saved.end(), shipped.begin(), shipped.end()).first - saved.begin());
+        const size_t from = at > 300 ? at - 300 : 0;
+        EXPECT_TRUE(saved == shipped) << saved.size() << " bytes saved of " << shipped.size() << "; saved:\n"
+                                      << saved.substr(from, 400) << "\nread:\n" << shipped.substr(from, 400);
     }
+}
+
+// The game's other levels (the sample level is a copy of its first one; the tutorial's level is no
+// entry of the selector), with no board shown.
+TEST(LevelEditorProcess, UnchangedGameLevelsAreSavedBackByteForByte) {
+    LevelEditorRun run;
+    if (!run.Prepare("brisko_level_editor_unchanged_levels", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
+    ExpectUnchangedLevelsSavedAsShipped(run, 0, {"Tempo", "Duel"});
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
+}
+
+// With the level board shown, its preview hides and shows the level's objects and places them by
+// their track times: a save still writes the level as it was read. One level a run.
+class LevelEditorBoardShownProcess : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelEditorBoardShownProcess, UnchangedLevelIsSavedBackByteForByteWithTheLevelBoardShown) {
+    LevelEditorRun run;
+    if (!run.Prepare("brisko_level_editor_unchanged_board", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
+    ExpectUnchangedLevelsSavedAsShipped(run, 1, {GetParam()});
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelEditorProcess, LevelEditorBoardShownProcess, ::testing::Values("Warmup", "Duel"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The edition's action, run from the property window with the level board shown, turns the
+// first level's bumpers into gems: the timeline shows the gems at once and no bumper.
+TEST(LevelEditorProcess, BumpersMadeGemsShowOnTheTimelineAtOnce) {
+    LevelEditorRun run;
+    if (!run.Prepare("brisko_level_editor_bumpers", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
+    ASSERT_TRUE(run.ChooseRow("editor.level.boardlist", "editor.level.boards", 1)) << run.Report();
+    ASSERT_NO_FATAL_FAILURE(ChooseLevel(run, "Warmup"));
+    const auto settled = [](const std::string& p) {
+        const std::string beats = Value(p, "editor.track.beats");
+        return Value(p, "editor.track.leveldata") == "ID_LEVEL_DATA" && beats.find(" shown") != std::string::npos &&
+               beats.find("pending") == std::string::npos && beats.rfind("0 ", 0) != 0;
+    };
+    int walls = 0, gems = 0, splines = 0, bumpers = 0;
+    ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) {
+        return settled(p) && std::sscanf(Value(p, "editor.track.items").c_str(), "%d,%d,%d,%d", &walls, &gems, &splines, &bumpers) == 4 &&
+               bumpers > 0;
+    })) << run.Report();
+    const std::string after = std::to_string(walls) + "," + std::to_string(gems + bumpers) + "," + std::to_string(splines) + ",0";
+    // The edition into the property window through the object browser, each panel brought up
+    // by its title first (the level editor lies over the browser, the track editor over Properties).
+    int x = 0, y = 0;
+    const auto raise = [&](const std::string& panel) {
+        const std::string line = Value(run.Probe(), "editor.panel." + panel);
+        const size_t at = line.find("title=");
+        return at != std::string::npos && Point(line.substr(at + 6), x, y) && run.ClickAtPoint(x, y);
+    };
+    ASSERT_TRUE(raise("Object Browser")) << run.Report();
+    ASSERT_TRUE(run.ClickAt("editor.objects.chooser")) << run.Report();
+    ASSERT_TRUE(run.Type("cleveledition"));
+    ASSERT_TRUE(run.Key("Return"));
+    ASSERT_TRUE(run.WaitForValue("editor.objects.class", "CLevelEdition")) << run.Report();
+    ASSERT_TRUE(run.ClickAt("editor.objects.row.CLevelEdition")) << run.Report();
+    ASSERT_TRUE(run.WaitForValue("editor.objects", "CLevelEdition: current;", true)) << run.Report();
+    ASSERT_TRUE(run.ClickAt("editor.objects.button.Select")) << run.Report();
+    // Maximised, so that the action's row below the links shows.
+    ASSERT_TRUE(raise("Properties")) << run.Report();
+    const std::string properties = Value(run.Probe(), "editor.panel.Properties");
+    ASSERT_TRUE(properties.find("max=") != std::string::npos && Point(properties.substr(properties.find("max=") + 4), x, y))
+        << properties;
+    ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
+    ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) {
+        const std::string buttons = Value(p, "editor.panel.Properties.buttons");
+        const size_t at = buttons.find("Execute@");
+        return at != std::string::npos && buttons.find(" hit", at) == buttons.find(' ', at) &&
+               Point(buttons.substr(at + 8), x, y);
+    }, 60)) << run.Report();
+    ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
+    EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) { return settled(p) && Value(p, "editor.track.items") == after; }, 60))
+        << Value(run.Probe(), "editor.track.items") << " for " << after << "\n" << run.Report();
     EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 

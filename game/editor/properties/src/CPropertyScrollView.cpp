@@ -1,6 +1,7 @@
 #include "editorproperties/CPropertyScrollView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/CMatrix.h"
 #include "core/CObjectIdTable.h"
@@ -58,7 +59,10 @@ Result CPropertyScrollView::Uninitialize() {
 
 void CPropertyScrollView::SetObject(CBaseClass* object) { m_object.Set(object); }
 
-void CPropertyScrollView::OnReferenceCleared(CBaseClass*, int32_t) { ShowObject(nullptr); }
+void CPropertyScrollView::OnReferenceCleared(CBaseClass*, int32_t) {
+    ShowObject(nullptr);
+    m_shownObjectDied = true;
+}
 
 int32_t CPropertyScrollView::LabelWidthFor(int32_t listWidth, bool arrayView) {
     if (arrayView) return 50;
@@ -223,6 +227,7 @@ void CPropertyScrollView::OnResize(int32_t width, int32_t height) {
 }
 
 void CPropertyScrollView::Update(float) {
+    if (std::exchange(m_shownObjectDied, false) && Window) Window->OnShownObjectDied();
     CBaseClass* object = m_object.Get();
     if (object && object->GetObjectClassInfo() && object->GetObjectClassInfo()->PropertiesChanged()) {
         // The object drops run-time descriptors (a shader effect reloading): a row left with a

@@ -126,6 +126,12 @@ void CPropertyWindow::OnEditionSelectionChanged() {
     }
 }
 
+void CPropertyWindow::OnShownObjectDied() {
+    if (!BrowseBar || !ActionBar || MultiSelection) return;
+    BrowseBar->ValidateHistory();
+    ActionBar->RefreshLabel();
+}
+
 void CPropertyWindow::OnHistorySelectionChanged() {
     if (!List || !ActionBar || !BrowseBar) return;
     if (MultiSelection) {

@@ -72,6 +72,32 @@ TEST_F(PropertyWindowTest, HistoryBrowsingAndValidation) {
     EXPECT_TRUE(bar->AddBookmarkButton->IsEnabled());
 }
 
+// An object shown without the selection (from a browser), and the one browsed from it, die as
+// a level goes: the window then shows the page before or nothing, never the dead object's.
+TEST_F(PropertyWindowTest, AShownObjectThatDiesLeavesItsPage) {
+    CInspectedSample* a = Make("A");
+    CInspectedSample* b = Make("B");
+    CPropertyBrowseBar* bar = window->BrowseBar;
+    bar->Inspect(a);
+    bar->PushEntry(0, b, a->FindProperty("Link"), -1);
+    bar->RefreshHistoryList();
+    ASSERT_EQ(window->List->GetObject(), b);
+    b->Uninitialize();
+    Frame();
+    EXPECT_EQ(HistoryObjects(bar), (std::vector<CBaseClass*>{a}));
+    EXPECT_EQ(window->List->GetObject(), a);
+    EXPECT_FALSE(window->List->Labels.empty());
+    EXPECT_EQ(bar->HistoryList->editBox->Text().GetText(), CPropertyBrowseBar::EntryText(bar->History.front()));
+    // The last page gone, the window shows nothing, as for an empty selection.
+    a->Uninitialize();
+    Frame();
+    EXPECT_EQ(HistoryObjects(bar), (std::vector<CBaseClass*>{nullptr}));
+    EXPECT_EQ(window->List->GetObject(), nullptr);
+    EXPECT_TRUE(window->List->Labels.empty());
+    EXPECT_EQ(bar->HistoryList->editBox->Text().GetText(), "NULL");
+    EXPECT_FALSE(bar->AddBookmarkButton->IsEnabled());
+}
+
 CBaseClass* Resolve(const std::string& path, CBaseClass* target) {
     CBaseClass* object = nullptr;
     ResolveBookmarkPath(path, target, object);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "platform/window/Cursor.h"
 #include "platform/window/SystemMouse.h"
@@ -13,6 +14,11 @@ namespace {
 
 CPlatformMouse* g_mouse = nullptr;
 CPlatformMouse::RootSizeGetter g_rootSize = nullptr;
+
+bool IsButtonOffset(uint32_t offset) {
+    return offset >= win::SystemMouse::kOffsetButton0 &&
+           offset < win::SystemMouse::kOffsetButton0 + static_cast<uint32_t>(CPlatformMouse::kButtonCount);
+}
 
 }  // namespace
 
@@ -90,6 +96,7 @@ Result CPlatformMouse::ReadBufferedData() {
     uint32_t count = kBufferSize;
     // A failed read presses nothing: a click of the previous read does not stay down.
     for (bool& pressed : PressedInLastRead) pressed = false;
+    const bool pressPending = std::exchange(m_pressPending, false);
     // An overflow counts as a failure too: the events of this read are dropped.
     if (m_device->GetBufferedData(events, count) != win::InputResult::Ok) {
         Reacquire();
@@ -99,15 +106,22 @@ Result CPlatformMouse::ReadBufferedData() {
         Flush();
         return kOk;
     }
+    // A capture begun on a press message since the last read: the press is among these events,
+    // and what comes before it (motion on the way to the press) is no part of the drag.
+    uint32_t beforePress = 0;
+    if (pressPending) {
+        uint32_t i = 0;
+        while (i < count && !(IsButtonOffset(events[i].offset) && IsPressButton(events[i].offset))) ++i;
+        if (i < count && (events[i].data & 0x80) != 0) beforePress = i;
+    }
     // A release followed by motion in one read: the pointer was moved on after the release, so
     // the capture's hold on the system cursor waits for the end of the read. If the capture ends
     // in it, the position the drag left moves on by the motion read after the end.
     const bool placed = Window && Window->IsAlive();
     bool released = false, releaseThenMotion = false;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = beforePress; i < count; ++i) {
         const uint32_t offset = events[i].offset;
-        if (offset >= win::SystemMouse::kOffsetButton0 &&
-            offset < win::SystemMouse::kOffsetButton0 + static_cast<uint32_t>(kButtonCount))
+        if (IsButtonOffset(offset))
             released = released || (events[i].data & 0x80) == 0;
         else if (offset == win::SystemMouse::kOffsetX || offset == win::SystemMouse::kOffsetY)
             releaseThenMotion = releaseThenMotion || released;
@@ -115,8 +129,14 @@ Result CPlatformMouse::ReadBufferedData() {
     m_holdWarps = placed && DragCaptured && releaseThenMotion;
     const bool held = m_holdWarps;
     int32_t afterX = 0, afterY = 0;   // motion read once the capture has ended
+    m_beforePress = beforePress > 0;
+    m_reading = true;
     for (uint32_t i = 0; i < count; ++i) {
         const win::MouseEventRecord& e = events[i];
+        if (i == beforePress && m_beforePress) {
+            Flush();
+            m_beforePress = false;
+        }
         // Motion of one sequence is reported together.
         if (e.sequence != LastSequence) {
             Flush();
@@ -132,8 +152,7 @@ Result CPlatformMouse::ReadBufferedData() {
         case win::SystemMouse::kOffsetY: PendingY += data; break;
         case win::SystemMouse::kOffsetZ: PendingZ += data; break;
         default:
-            if (e.offset >= win::SystemMouse::kOffsetButton0 &&
-                e.offset < win::SystemMouse::kOffsetButton0 + static_cast<uint32_t>(kButtonCount)) {
+            if (IsButtonOffset(e.offset)) {
                 const int button = MapButton(static_cast<int>(e.offset - win::SystemMouse::kOffsetButton0));
                 const bool pressed = (e.data & 0x80) != 0;
                 // A handler may end the capture and clear the handlers: call a copy.
@@ -145,6 +164,7 @@ Result CPlatformMouse::ReadBufferedData() {
             break;
         }
     }
+    m_reading = false;
     m_holdWarps = false;
     if (held) {
         if (!DragCaptured) {
@@ -157,14 +177,19 @@ Result CPlatformMouse::ReadBufferedData() {
     return kOk;
 }
 
+bool CPlatformMouse::IsPressButton(uint32_t offset) const {
+    return m_pressButton < 0 || MapButton(static_cast<int>(offset - win::SystemMouse::kOffsetButton0)) == m_pressButton;
+}
+
 void CPlatformMouse::Flush() {
-    if (DragCaptured && OnMove) {
+    const bool dragged = DragCaptured && !m_beforePress;
+    if (dragged && OnMove) {
         MoveHandler handler = OnMove;
         handler(PendingX, PendingY, PendingZ);
     }
     TotalMotionX += std::abs(static_cast<int64_t>(PendingX));
     TotalMotionY += std::abs(static_cast<int64_t>(PendingY));
-    if (DragCaptured && MoveWithDrag) {
+    if (dragged && MoveWithDrag) {
         PositionX += PendingX;
         PositionY += PendingY;
         Clamp();
@@ -222,6 +247,10 @@ void CPlatformMouse::BeginDragCapture(ButtonHandler onButtonUp, MoveHandler onMo
         // part of the drag: it is reported now, as uncaptured motion.
         Flush();
         ClipToRoot();
+        // Begun on a press message: the next read holds that press, unless the last one read it.
+        m_pressButton = PressMessageButton;
+        const bool pressRead = m_pressButton >= 0 && m_pressButton < kButtonCount && Buttons[m_pressButton];
+        m_pressPending = !m_reading && !pressRead;
     }
     MoveWithDrag = false;
     DragCaptured = true;
@@ -239,6 +268,7 @@ void CPlatformMouse::EndDragCapture() {
     OnMove = nullptr;
     DragCaptured = false;
     MoveWithDrag = false;
+    m_pressPending = false;
 }
 
 }  // namespace brisko

@@ -1,8 +1,11 @@
 #include "core/CStreamHelper.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "core/CMemoryStream.h"
 #include "core/StorageScrambleKey.h"
@@ -22,6 +25,34 @@ bool IsIdentifierChar(char c) {
 }
 
 }  // namespace
+
+bool FloatFromText(const char* first, const char* last, float& v) {
+    if (first != last && *first == '+') ++first;
+    double value = 0.0;
+    auto res = std::from_chars(first, last, value);
+    if (res.ec == std::errc::result_out_of_range) value = std::strtod(std::string(first, last).c_str(), nullptr);
+    else if (res.ec != std::errc()) value = 0.0;   // "." or "-." convert to zero, as atof does
+    // Up to half a unit past the largest float still rounds to it.
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    constexpr double kRoundsToLargest = kLargest + 0x1p103;
+    if (!(value > -kRoundsToLargest && value < kRoundsToLargest)) return false;
+    v = static_cast<float>(std::clamp(value, -kLargest, kLargest));
+    return true;
+}
+
+size_t FormatFloatText(float v, char* out, size_t size) {
+    const auto same = [v](float back) { return std::memcmp(&back, &v, sizeof v) == 0; };
+    // Read back through a double (the storage) and straight as a float (the string converters).
+    // Seventeen digits give the float's exact double, which always reads back.
+    for (int digits = 6;; ++digits) {
+        const auto res = std::to_chars(out, out + size, static_cast<double>(v), std::chars_format::general, digits);
+        const size_t n = res.ec == std::errc() ? static_cast<size_t>(res.ptr - out) : 0;
+        if (digits >= 17 || !std::isfinite(v)) return n;
+        float viaDouble = 0.0f, direct = 0.0f;
+        const bool read = FloatFromText(out, out + n, viaDouble) && std::from_chars(out, out + n, direct).ec == std::errc();
+        if (read && same(viaDouble) && same(direct)) return n;
+    }
+}
 
 CStreamHelper::CStreamHelper(IDataStream* stream)
     : m_stream(stream), m_memory(dynamic_cast<CMemoryStream*>(stream)),
@@ -133,10 +164,7 @@ Result CStreamHelper::WriteBool(bool v) {
 Result CStreamHelper::WriteFloat(float v) {
     BRISKO_CHECK_STICKY();
     if (m_binary) return WriteRaw(&v, 4);
-    // "%g" of the value widened to double: six significant digits.
-    auto res = std::to_chars(t_number, t_number + sizeof t_number - 1, static_cast<double>(v),
-                             std::chars_format::general, 6);
-    return WriteText(std::string_view(t_number, static_cast<size_t>(res.ptr - t_number)));
+    return WriteText(std::string_view(t_number, FormatFloatText(v, t_number, sizeof t_number - 1)));
 }
 Result CStreamHelper::WriteChar(char c) {
     BRISKO_CHECK_STICKY();
@@ -367,13 +395,7 @@ Result CStreamHelper::ReadFloat(float& v) {
     }
     t_number[n] = '\0';
     if (n == 0 || (n == 1 && (t_number[0] == '+' || t_number[0] == '-'))) return Fail(kErrIncorrectData);
-    const char* first = t_number + (t_number[0] == '+' ? 1 : 0);
-    double value = 0.0;
-    auto res = std::from_chars(first, t_number + n, value);
-    if (res.ec == std::errc::result_out_of_range) value = std::strtod(t_number, nullptr);
-    else if (res.ec != std::errc()) value = 0.0;   // "." or "-." convert to zero, as atof does
-    if (!(value >= -3.4e38 && value <= 3.4e38)) return Fail(kErrIncorrectData);
-    v = static_cast<float>(value);
+    if (!FloatFromText(t_number, t_number + n, v)) return Fail(kErrIncorrectData);
     return kOk;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/CBaseClass.h"
 #include "core/CClassInfo.h"
+#include "core/CStreamHelper.h"
 #include "core/CStructuredStorage.h"
 
 namespace brisko {
@@ -40,11 +41,10 @@ bool ScanFloats(const std::string& text, float* out, int count) {
     return true;
 }
 
-// "%g" and "%f" of the C runtime, without its locale.
-std::string FormatG(double v) {
+// "%g" that reads back as the same float, and "%f" of the C runtime, without its locale.
+std::string FormatG(float v) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
-    return std::string(buf, res.ptr);
+    return std::string(buf, FormatFloatText(v, buf, sizeof buf));
 }
 
 std::string FormatF(double v) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/CClassInfo.h"
 #include "core/CObjectRegistry.h"
@@ -260,6 +262,28 @@ void InstallObjectSerialization() {
     CPropertyInfo::SetLoadObserver(&ObserveLoad);
 }
 
+namespace {
+std::vector<std::pair<int32_t, SaveObserver>>& SaveObservers() {
+    static std::vector<std::pair<int32_t, SaveObserver>> observers;
+    return observers;
+}
+void TellSaveObservers(CBaseClass* object, bool before) {
+    // An observer may come or go while it is told: a copy is told.
+    const std::vector<std::pair<int32_t, SaveObserver>> observers = SaveObservers();
+    for (const auto& entry : observers) entry.second(object, before);
+}
+}  // namespace
+
+int32_t AddSaveObserver(SaveObserver observer) {
+    static int32_t next = 0;
+    SaveObservers().emplace_back(++next, std::move(observer));
+    return next;
+}
+
+void RemoveSaveObserver(int32_t handle) {
+    std::erase_if(SaveObservers(), [handle](const auto& entry) { return entry.first == handle; });
+}
+
 Result SaveObject(CBaseClass* object, CStructuredStorage& storage, const std::string& id) {
     CStreamHelper& h = storage.Helper();
     if (!storage.IsBinary()) {
@@ -272,8 +296,11 @@ Result SaveObject(CBaseClass* object, CStructuredStorage& storage, const std::st
         storage.WriteIdentifier(id);
     }
     if (storage.IsBinary()) h.WriteUInt16(0);
+    const bool observed = !SaveObservers().empty();
+    if (observed) TellSaveObservers(object, true);
     SaveProperties(object, storage, 0);
     SaveProperties(object, storage, 1);
+    if (observed) TellSaveObservers(object, false);
     return kOk;
 }
 

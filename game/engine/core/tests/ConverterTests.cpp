@@ -60,7 +60,8 @@ TEST(ConverterTest, FloatUnits) {
         const char* text;
     } cases[] = {{0.25f, kUnitPercent, "25 %"},       {1.5707964f, kUnitDegrees, "90 deg"},
                  {0.1f, kUnitPlain, "0.1"},           {2.0f, kUnitSeconds, "2 s"},
-                 {1.5f, kUnitMetres, "1.5 m"},        {1234567.0f, kUnitPlain, "1.23457e+06"}};
+                 {1.5f, kUnitMetres, "1.5 m"},        {1234567.0f, kUnitPlain, "1234567"},
+                 {1000000.0f, kUnitPlain, "1e+06"},   {65.45455f, kUnitPlain, "65.45455"}};
     for (const Case& c : cases) EXPECT_EQ(Show(FloatConverter(), c.value, c.unit), c.text);
     EXPECT_FLOAT_EQ(Parse(FloatConverter(), 0.0f, "25 %", kUnitPercent), 0.25f);
     EXPECT_EQ(Parse(FloatConverter(), 0.0f, "90 deg", kUnitDegrees), 90.0f * 0.017453292f);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <string>
 
 #include "brisko_core_testing/TestStreams.h"
@@ -37,7 +40,8 @@ TEST(StreamHelperWriteTest, TextAndBinaryForms) {
         {"i8", [](CStreamHelper& h) { return h.WriteInt8(-128); }, "-128", Bytes({0x80})},
         {"bool", [](CStreamHelper& h) { return h.WriteBool(false); }, "false", Bytes({0})},
         {"float", [](CStreamHelper& h) { return h.WriteFloat(1.5f); }, "1.5", Bytes({0, 0, 0xC0, 0x3F})},
-        {"float6", [](CStreamHelper& h) { return h.WriteFloat(0.1234567f); }, "0.123457", ""},
+        {"float6", [](CStreamHelper& h) { return h.WriteFloat(0.123457f); }, "0.123457", ""},
+        {"float7", [](CStreamHelper& h) { return h.WriteFloat(0.1234567f); }, "0.1234567", ""},
         {"floatexp", [](CStreamHelper& h) { return h.WriteFloat(1e-5f); }, "1e-05", ""},
         {"char", [](CStreamHelper& h) { return h.WriteChar('{'); }, "{", "{"},
         {"quoted", [](CStreamHelper& h) { return h.WriteQuotedString("a b"); }, "\"a b\"", ""},
@@ -55,6 +59,34 @@ TEST(StreamHelperWriteTest, TextAndBinaryForms) {
         CStreamHelper bh(&bin);
         EXPECT_EQ(c.write(bh), kOk) << c.what;
         EXPECT_EQ(bin.Data(), c.binary) << c.what;
+    }
+}
+
+// Every float written as text reads back bit for bit; a number six digits hold is written as
+// six digits wrote it, so files written before are written again alike.
+TEST(StreamHelperWriteTest, FloatsWrittenAsTextReadBackBitForBit) {
+    const float table[] = {0.0f, -0.0f, 0.1f, 1.0f / 3.0f, 65.45455f, 65.4546f, -2.5e-7f, 123456.7f, 16777217.0f,
+                           1e-5f, 1e-4f, 7e22f, std::numeric_limits<float>::denorm_min(),
+                           std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
+                           -std::numeric_limits<float>::max(), std::nextafter(1.0f, 2.0f), std::nextafter(0.1f, 0.0f)};
+    for (const float value : table) {
+        StringWriteStream text(false);
+        CStreamHelper writer(&text);
+        ASSERT_EQ(writer.WriteFloat(value), kOk);
+        const std::string written = text.Data();
+        const auto in = MakeMemoryStream(written, false);
+        CStreamHelper reader(in.get());
+        float back = 1.0f;
+        ASSERT_EQ(reader.ReadFloat(back), kOk) << written;
+        EXPECT_EQ(std::memcmp(&back, &value, sizeof value), 0) << written << " read back as " << back;
+    }
+    const std::pair<float, const char*> six[] = {{65.4546f, "65.4546"}, {1e-4f, "0.0001"}, {1e-5f, "1e-05"},
+                                                 {1e6f, "1e+06"},       {123456.0f, "123456"}, {0.1f, "0.1"}};
+    for (const auto& [value, form] : six) {
+        StringWriteStream text(false);
+        CStreamHelper writer(&text);
+        ASSERT_EQ(writer.WriteFloat(value), kOk);
+        EXPECT_EQ(text.Data(), form);
     }
 }
 
@@ -189,6 +221,8 @@ TEST_P(StreamHelperReadTest, IncorrectDataCases) {
         {"+", [](CStreamHelper& h) { float v; return h.ReadFloat(v); }, kErrIncorrectData},
         {"3.5e38", [](CStreamHelper& h) { float v; return h.ReadFloat(v); }, kErrIncorrectData},
         {"-3.4e38", [](CStreamHelper& h) { float v; return h.ReadFloat(v); }, kOk},
+        {"3.40282347e+38", [](CStreamHelper& h) { float v; return h.ReadFloat(v); }, kOk},
+        {"3.4028236e38", [](CStreamHelper& h) { float v; return h.ReadFloat(v); }, kErrIncorrectData},
         {"falsy", [](CStreamHelper& h) { bool v; return h.ReadBool(v); }, kErrIncorrectData},
         {"TRUE", [](CStreamHelper& h) { bool v; return h.ReadBool(v); }, kErrIncorrectData},
         {"tru", [](CStreamHelper& h) { bool v; return h.ReadBool(v); }, kErrStreamRead},

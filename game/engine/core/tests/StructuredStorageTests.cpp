@@ -161,7 +161,7 @@ TEST(StructuredStorageFileTest, WrittenFileReadsBack) {
     s.ReadKey("Scale");
     ASSERT_EQ(s.Helper().ReadFloat(f), kOk);
     ASSERT_EQ(s.Helper().ReadInt32(i), kOk);
-    EXPECT_EQ(f, 0.123457f);
+    EXPECT_EQ(f, 0.1234567f);
     EXPECT_EQ(i, -9);
     char c;
     EXPECT_EQ(s.Helper().ReadChar(c), kErrStreamRead);   // the end of the file

@@ -2,6 +2,8 @@
 // enter the track by distance, gems are collected as the track passes the player, and the
 // managers' objects count in the end time and the maximum score. The edition's action turns a
 // saved level's bumpers into gems that the next load finds.
+#include <algorithm>
+
 #include "brisko_wall_level_testing/LevelFixture.h"
 #include "brisko_core_testing/TempFolder.h"
 #include "core/CFileSystem.h"
@@ -99,6 +101,42 @@ TEST_F(LevelGemTest, FlashesReachThePickupBatchAndTheDebrisGroups) {
     EXPECT_NE(owner->GetFlashShaderGroup(), nullptr);
     level->SetPhysicalObjectsManager(nullptr);
     EXPECT_EQ(level->GetDebrisShaderGroup(), nullptr);
+}
+
+// While the level runs, the edition's action takes the bumper off the track and puts its gem on
+// it at once, where the player collects it; what shows the records is told once.
+TEST_F(LevelGemTest, BumpersConvertedWhileTheLevelRunsAreGemsOnTheTrackAtOnce) {
+    level->SetId("ID_LEVEL");
+    data->SetTrackBPM(120.0f);   // the gem comes half a second before the bumper: at 5.5 s
+    Start();
+    ASSERT_EQ(bumpers->GetBumpers().size(), 1u);
+    Run(0.05f, 40, [] { return false; });
+    // The conversion ends the bumper record.
+    std::erase(objects, static_cast<CBaseClass*>(bumpers->GetBumpersDataAt(0)));
+    int told = 0;
+    GetLevelHooks().recordsChanged = [&] { ++told; };
+    auto* edition = static_cast<CLevelEdition*>(CLevelEdition::CreateInstance());
+    ASSERT_EQ(edition->Initialize(), kOk);
+    edition->ConvertBumpersToGems();
+    edition->Uninitialize();
+    GetLevelHooks().recordsChanged = nullptr;
+    // The gem record made joins no package here: the fixture ends it.
+    for (int32_t i = 0; i < pickups->GetPickupsDataCount(); ++i)
+        if (std::find(objects.begin(), objects.end(), pickups->GetPickupsDataAt(i)) == objects.end())
+            objects.push_back(pickups->GetPickupsDataAt(i));
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(bumpers->GetBumpers().empty());
+    ASSERT_EQ(pickups->GetPickups().size(), 3u);
+    CPickupObject* gem = pickups->GetPickups().back();
+    EXPECT_FLOAT_EQ(gem->GetTrackTimePosition(), 5.5f);
+    EXPECT_FLOAT_EQ(level->GetLastObjectTime(), 5.5f);
+    EXPECT_EQ(level->ComputeMaxScore(), 6 * game->GetPickupScore());
+    std::vector<SAvatarPoint> body = {{0.0f, 0.0f, 0.0f, 0.0f}};
+    one->SetPlayerPoints(body);
+    Run(0.05f, 200, [&] { return gem->IsCollected(); });
+    EXPECT_TRUE(gem->IsCollected());
+    EXPECT_TRUE(gem->GetIsOnTrack());
+    EXPECT_NEAR(level->GetTimeCursor(), 5.5f, 0.1f);
 }
 
 class LevelEditionGemTest : public LevelTest {

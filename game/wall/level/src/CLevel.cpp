@@ -140,8 +140,8 @@ constexpr LevelSlot kLevelLinks[] = {
     {"TrackData", "ID_WALL_TRACK_DATA"},
     {"Background", "ID_FREE_OBJECT_BACKGROUND"},
     {"SuccessTextManager", "ID_SUCCESS_TEXT_MANAGER"},
-    {"TutorialManager", "ID_TUTORIAL_MANAGER"},
     {"PhysicalObjectsManager", "ID_PHYSICAL_OBJECTS_MANAGER"},
+    {"TutorialManager", "ID_TUTORIAL_MANAGER"},
     {"LevelEditor", "ID_LEVEL_EDITOR"},
 };
 
@@ -160,19 +160,19 @@ void CLevel::RegisterProperties(CClassInfo* ci) {
     RegisterPointerProperty<CWallTrackData, C>(ci, "TrackData", "CWallTrackData", &C::m_TrackData, &C::GetTrackData,
                                                nullptr, &C::SetTrackData);
     BRISKO_WALL_REGISTER_LINK(CFreeObject, Background);
-    BRISKO_WALL_REGISTER_LINK(CSuccessTextManager, SuccessTextManager);
-    BRISKO_WALL_REGISTER_LINK(CTutorialManager, TutorialManager);
-    RegisterPointerProperty<CBaseClass, C>(ci, "PhysicalObjectsManager", "CPhysicalObjectsManager",
-                                           &C::m_PhysicalObjectsManager, &C::GetPhysicalObjectsManager, nullptr,
-                                           &C::SetPhysicalObjectsManager);
-    RegisterPointerProperty<CBaseClass, C>(ci, "LevelEditor", "CLevelEditor", &C::m_LevelEditor, &C::GetLevelEditor,
-                                           nullptr, &C::SetLevelEditor)
-        ->SetSaved(false);
     BRISKO_WALL_REGISTER_VALUE(float, SpeedFactor, 0.0f);
     BRISKO_WALL_REGISTER_VALUE(float, MusicCursor, 0.0f);
     RegisterValueProperty<float, C>(ci, "TrackCursor", &C::GetTrackCursor, &C::StoreTrackCursor, &C::SetTrackCursor,
                                     0.0f);
     RegisterValueProperty<float, C>(ci, "TimeCursor", &C::GetTimeCursor, &C::StoreTimeCursor, &C::SetTimeCursor, 0.0f);
+    BRISKO_WALL_REGISTER_LINK(CSuccessTextManager, SuccessTextManager);
+    RegisterPointerProperty<CBaseClass, C>(ci, "PhysicalObjectsManager", "CPhysicalObjectsManager",
+                                           &C::m_PhysicalObjectsManager, &C::GetPhysicalObjectsManager, nullptr,
+                                           &C::SetPhysicalObjectsManager);
+    BRISKO_WALL_REGISTER_LINK(CTutorialManager, TutorialManager);
+    RegisterPointerProperty<CBaseClass, C>(ci, "LevelEditor", "CLevelEditor", &C::m_LevelEditor, &C::GetLevelEditor,
+                                           nullptr, &C::SetLevelEditor)
+        ->SetSaved(false);
 }
 
 CLevel::CLevel() {
@@ -336,6 +336,31 @@ void CLevel::AddTrackObject(CTrackObject* object) {
     g.active.reserve(g.pending.size());
     g.retired.reserve(g.pending.size());
     if (m_initialised) SetTrackCursor(m_TrackCursor);
+}
+
+void CLevel::RebuildTrackObjectsOf(std::initializer_list<CBaseClass*> managers, const std::function<void()>& change) {
+    std::vector<ILevelTrackObjectManager*> rebuilt;
+    for (CBaseClass* linked : managers)
+        if (auto* m = dynamic_cast<ILevelTrackObjectManager*>(linked)) rebuilt.push_back(m);
+    if (!m_initialised) {
+        change();
+        return;
+    }
+    ResetVisibility();
+    std::vector<CTrackObject*> gone;
+    for (ILevelTrackObjectManager* m : rebuilt) m->ForEachTrackObject([&](CTrackObject* o) { gone.push_back(o); });
+    for (Group& g : m_groups)
+        std::erase_if(g.pending, [&](CTrackObject* o) { return std::find(gone.begin(), gone.end(), o) != gone.end(); });
+    for (ILevelTrackObjectManager* m : rebuilt) m->DestroyTrackObjects();
+    change();
+    for (ILevelTrackObjectManager* m : rebuilt) {
+        m->BuildTrackObjects();
+        m->ForEachTrackObject([this](CTrackObject* o) {
+            o->PrepareForLevel();
+            AddTrackObject(o);
+        });
+    }
+    SetTrackCursor(m_TrackCursor);
 }
 
 // ---- state and cursors ----

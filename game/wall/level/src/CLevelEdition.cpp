@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/CClassInfo.h"
+#include "core/CObjectIdTable.h"
 #include "core/CPropertyInfo.h"
+#include "core/ObjectSerialization.h"
 #include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
 
@@ -23,6 +25,7 @@ void CLevelEdition::RegisterProperties(CClassInfo* ci) {
 }
 
 CLevelEdition::~CLevelEdition() {
+    if (m_saveObserver) RemoveSaveObserver(m_saveObserver);
     m_Background.Reset();
 }
 
@@ -36,10 +39,20 @@ Result CLevelEdition::Initialize() {
     LinkPropertyToId(this, "Background", "ID_FREE_OBJECT_BACKGROUND");
     SetId("ID_LEVEL_EDITION");
     if (CLevelData* data = GetLevelData()) data->SetVisibilityListener([this] { MarkForRefresh(); });
+    if (!m_saveObserver) m_saveObserver = AddSaveObserver([this](CBaseClass* o, bool before) { OnSave(o, before); });
     return 0;
 }
 
 Result CLevelEdition::Uninitialize() {
+    // The preview ends: every node it still holds gets its flag as made back.
+    PrunePreview();
+    for (auto& [node, flag] : m_preview) {
+        auto* held = const_cast<CSceneNode*>(node);
+        if (held->IsHidden() == flag.shown) held->SetHidden(flag.authored);
+    }
+    m_preview.clear();
+    if (m_saveObserver) RemoveSaveObserver(m_saveObserver);
+    m_saveObserver = 0;
     ClearTrackObjects();
     if (CLevelData* data = GetLevelData()) data->SetVisibilityListener(nullptr);
     return Failed(CLevelCommon::Uninitialize()) ? kGenericFailure : 0;
@@ -51,7 +64,7 @@ void CLevelEdition::OnRemoved(CBaseClass* owner, CTrackObject* object) {
 
 void CLevelEdition::AddTrackObject(CTrackObject* object) {
     if (!object) return;
-    object->SetHidden(true);
+    PreviewHide(object, true);
     object->SetRemovalDelegate(this, &CLevelEdition::OnRemoved);
     m_objects.push_back(object);
     for (int32_t i = 0; i < object->GetChildCount(); ++i)
@@ -62,6 +75,7 @@ void CLevelEdition::RemoveTrackObject(CTrackObject* object) {
     if (!object) return;
     auto it = std::find(m_objects.begin(), m_objects.end(), object);
     if (it != m_objects.end()) m_objects.erase(it);
+    m_preview.erase(object);
     for (int32_t i = 0; i < object->GetChildCount(); ++i)
         if (auto* child = dynamic_cast<CTrackObject*>(object->GetChildAt(i))) RemoveTrackObject(child);
 }
@@ -82,11 +96,12 @@ void CLevelEdition::GatherTrackObjects() {
     });
     m_cursor = 0.0f;
     m_refresh = true;
+    PrunePreview();
 }
 
 void CLevelEdition::ShowAllTrackObjects() {
     if (GetLevelObjectsNode())
-        for (CTrackObject* o : m_objects) o->SetHidden(false);
+        for (CTrackObject* o : m_objects) PreviewHide(o, false);
     m_refresh = true;
 }
 
@@ -151,14 +166,53 @@ void CLevelEdition::Update(float) {
             case VISIBILITY_TYPE_Far: far = data->GetFarVisibilityFarPlane(); break;
             default: break;
         }
-        o->SetHidden(!(IsInViewWedge(o) && zw <= m_cursor + far));
+        PreviewHide(o, !(IsInViewWedge(o) && zw <= m_cursor + far));
         o->StoreTrackTimeEditionOffset(std::max(o->GetTrackTimePosition() - a, 0.0f));
     }
     if (CSceneNode* root = GetLevelObjectsNode())
         for (int32_t i = 0; i < root->GetChildCount(); ++i)
             if (CSceneNode* child = root->GetChildAt(i); dynamic_cast<ILevelEditionPreviewNode*>(child))
-                child->SetHidden(!(m_cursor < 0.0f));
+                PreviewHide(child, !(m_cursor < 0.0f));
+    PrunePreview();
     m_appliedCursor = m_cursor;
+}
+
+void CLevelEdition::PreviewHide(CSceneNode* node, bool hidden) {
+    auto [it, fresh] = m_preview.try_emplace(node, PreviewFlag{node->IsHidden(), hidden});
+    if (!fresh && node->IsHidden() != it->second.shown) it->second.authored = node->IsHidden();
+    it->second.shown = hidden;
+    node->SetHidden(hidden);
+}
+
+bool CLevelEdition::InPreview(const CSceneNode* node) const {
+    if (std::find(m_objects.begin(), m_objects.end(), node) != m_objects.end()) return true;
+    CSceneNode* root = GetLevelObjectsNode();
+    return root && node->GetParent() == root && dynamic_cast<const ILevelEditionPreviewNode*>(node);
+}
+
+void CLevelEdition::PrunePreview() {
+    // Nodes that left the preview are no longer looked at (nor touched, they may be gone).
+    std::erase_if(m_preview, [this](const auto& entry) {
+        const CSceneNode* node = entry.first;
+        if (std::find(m_objects.begin(), m_objects.end(), node) != m_objects.end()) return false;
+        CSceneNode* root = GetLevelObjectsNode();
+        for (int32_t i = 0; root && i < root->GetChildCount(); ++i)
+            if (root->GetChildAt(i) == node) return !dynamic_cast<const ILevelEditionPreviewNode*>(node);
+        return true;
+    });
+}
+
+void CLevelEdition::OnSave(CBaseClass* object, bool before) {
+    auto* node = dynamic_cast<CSceneNode*>(object);
+    const auto it = node ? m_preview.find(node) : m_preview.end();
+    if (it == m_preview.end() || !InPreview(node)) return;
+    PreviewFlag& flag = it->second;
+    if (before) {
+        if (node->IsHidden() != flag.shown) flag.authored = flag.shown = node->IsHidden();
+        node->SetHidden(flag.authored);
+    } else {
+        node->SetHidden(flag.shown);
+    }
 }
 
 void CLevelEdition::ConvertBumpersToGems() {
@@ -167,8 +221,20 @@ void CLevelEdition::ConvertBumpersToGems() {
     auto* pickups = dynamic_cast<ILevelBumperConversion*>(GetPickupManager());
     // A beat needs a positive tempo.
     if (!data || !bumpers || !pickups || !(data->GetTrackBPM() > 0.0f)) return;
-    if (!pickups->ConvertBumpersFrom(60.0f / data->GetTrackBPM(), bumpers))
+    bool converted = false;
+    const auto convert = [&] { converted = pickups->ConvertBumpersFrom(60.0f / data->GetTrackBPM(), bumpers); };
+    // A running level drops the bumpers it shows and shows the new gems at once.
+    CBaseClass* found = CObjectIdTable::Global().FindObject("ID_LEVEL");
+    auto* level = found && found->IsKindOf(CLevel::kClassName) ? static_cast<CLevel*>(found) : nullptr;
+    if (level && level->IsRunning())
+        level->RebuildTrackObjectsOf({GetPickupManager(), bumpers}, convert);
+    else
+        convert();
+    if (!converted) {
         Warn("ConvertBumpersToGems: the level's BumperManager is no CBumperManager");
+        return;
+    }
+    if (const auto& changed = GetLevelHooks().recordsChanged) changed();
 }
 
 }  // namespace brisko

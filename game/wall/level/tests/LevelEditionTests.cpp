@@ -2,7 +2,10 @@
 // shows everything, edition offsets from the camera, removal and the conversion through the level's managers.
 #include <algorithm>
 
+#include "brisko_core_testing/TestStreams.h"
 #include "brisko_wall_level_testing/LevelFixture.h"
+#include "core/CStructuredStorage.h"
+#include "core/ObjectSerialization.h"
 #include "walllevel/CLevelEdition.h"
 
 namespace brisko {
@@ -95,6 +98,56 @@ TEST_F(LevelEditionTest, OffsetsCountFromTheCameraAndRemovedObjectsLeave) {
     edition->FinishEditing();
     EXPECT_FALSE(a->IsHidden());
     EXPECT_FALSE(edition->HoldsTrackObjects());
+}
+
+// A node the edition shows only before the track's start, as the decoration types.
+class PreviewNode : public CSceneNode, public ILevelEditionPreviewNode {};
+
+// The objects under the node, as a save writes them.
+std::string Saved(CSceneNode* node) {
+    test::StringWriteStream out(false);
+    {
+        CStructuredStorage storage(&out);
+        for (int32_t i = 0; i < node->GetChildCount(); ++i) SaveObject(node->GetChildAt(i), storage, "");
+    }
+    return out.Data();
+}
+
+// The preview hides and shows the objects and the preview nodes, but a save in between writes
+// the flags as made (one made hidden, one shown); a flag changed meanwhile by the user is saved
+// as changed, and the made flags come back when the edition ends.
+TEST_F(LevelEditionTest, ASaveWritesTheFlagsAsMadeNotThePreviews) {
+    CTrackObject* shown = Object(20.0f, VISIBILITY_TYPE_Close, root);
+    CTrackObject* hidden = Object(25.0f, VISIBILITY_TYPE_Close, root);
+    CTrackObject* far = Object(300.0f, VISIBILITY_TYPE_Close, root);
+    hidden->SetHidden(true);
+    auto* decoration = new PreviewNode();
+    CObjectRegistry::Get()->AddLiveObject(decoration);
+    decoration->Initialize();
+    objects.push_back(decoration);
+    root->AddChild(decoration);
+    const std::string made = Saved(root);
+    Begin();
+    edition->Update(0.0f);
+    ASSERT_FALSE(hidden->IsHidden());   // in view: the preview shows it
+    ASSERT_TRUE(far->IsHidden());
+    ASSERT_TRUE(decoration->IsHidden());
+    EXPECT_EQ(Saved(root), made);
+    // The preview's flags stand again after the save.
+    EXPECT_FALSE(hidden->IsHidden());
+    EXPECT_TRUE(far->IsHidden());
+    EXPECT_TRUE(decoration->IsHidden());
+    // The user hides an object the preview shows: that is saved.
+    shown->SetHidden(true);
+    const std::string edited = Saved(root);
+    EXPECT_NE(edited, made);
+    shown->SetHidden(false);
+    EXPECT_EQ(Saved(root), made);
+    edition->Uninitialize();
+    editionStarted = false;
+    EXPECT_FALSE(shown->IsHidden());
+    EXPECT_FALSE(decoration->IsHidden());
+    EXPECT_EQ(Saved(root), made);
 }
 
 // Stands for the pickup manager: records what it is asked to convert.

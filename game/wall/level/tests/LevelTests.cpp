@@ -2,12 +2,51 @@
 // the wall cursor with grades, points, stops and versus sides, visibility and the maximum score.
 #include <cmath>
 
+#include "brisko_core_testing/TestStreams.h"
 #include "brisko_wall_level_testing/LevelFixture.h"
+#include "core/CStructuredStorage.h"
+#include "core/ObjectSerialization.h"
 
 namespace brisko {
 namespace {
 
 using test::LevelTest;
+
+// The level's own properties stand in the order the property window lists them, and the saved
+// text keeps that order in each of its two groups.
+TEST_F(LevelTest, OwnPropertiesKeepOneOrderListedAndSaved) {
+    const std::vector<std::string> order = {"LevelNode",   "WallTransparentNode", "BatchData",          "GameData",
+                                            "TrackData",   "Background",          "SpeedFactor",        "MusicCursor",
+                                            "TrackCursor", "TimeCursor",          "SuccessTextManager", "PhysicalObjectsManager",
+                                            "TutorialManager", "LevelEditor"};
+    std::vector<std::string> names;
+    for (const CPropertyInfo* p : CLevel::GetClassInfo()->GetOwnProperties()) names.push_back(p->GetName());
+    EXPECT_EQ(names, order);
+    level->SetSpeedFactor(0.5f);
+    level->SetGameData(game);
+    test::StringWriteStream out(false);
+    {
+        CStructuredStorage storage(&out);
+        ASSERT_EQ(SaveObject(level, storage, ""), kOk);
+    }
+    const std::string text = out.Data();
+    const size_t links = text.find('{');
+    ASSERT_NE(links, std::string::npos) << text;
+    for (const auto& [from, to] : {std::pair<size_t, size_t>{0, links}, {links, text.size()}}) {
+        const std::string group = text.substr(from, to - from);
+        size_t last = 0;
+        std::string previous;
+        for (const std::string& name : order) {
+            const size_t at = group.find("\n\t" + name + " ");
+            if (at == std::string::npos) continue;
+            EXPECT_GT(at, last) << name << " before " << previous << " in\n" << text;
+            last = at;
+            previous = name;
+        }
+    }
+    EXPECT_NE(text.find("SpeedFactor"), std::string::npos) << text;
+    EXPECT_NE(text.find("GameData"), std::string::npos) << text;
+}
 
 TEST_F(LevelTest, StartsOnlyAfterTwoSecondsAndMovesInThatUpdate) {
     Wall(30.0f);

@@ -105,18 +105,25 @@ float CTrackObject::TieSpeed() const {
     return data ? data->GetTrackSpeed() : 0.0f;
 }
 
+void CTrackObject::TimeFromPosition() {
+    const float speed = TieSpeed();
+    // A time that gives the position already stays as it is: the quotient need not be that time
+    // again, and an object merely placed by its own time would change the time it was saved with.
+    if (speed != 0.0f && speed * m_trackTimePosition != m_trackPosition) m_trackTimePosition = m_trackPosition / speed;
+}
+
 bool CTrackObject::ReadPositionFromParent() {
     CSceneNode* parent = GetParent();
     if (!parent || !parent->IsKindOf(CTrackObject::kClassName)) return false;
     m_trackPosition = GetWorldMatrix().GetTranslation().z;
-    if (const float speed = TieSpeed(); speed != 0.0f) m_trackTimePosition = m_trackPosition / speed;
+    TimeFromPosition();
     return true;
 }
 
 void CTrackObject::SetTrackPosition(float position) {
     m_trackPosition = position;
     ReadPositionFromParent();
-    if (const float speed = TieSpeed(); speed != 0.0f) m_trackTimePosition = m_trackPosition / speed;
+    TimeFromPosition();
     ApplyTrackPositionToTransform();
 }
 
@@ -147,7 +154,7 @@ void CTrackObject::OnTransformChanged() {
     CSceneFrame::OnTransformChanged();
     if (m_active || !m_followsTransform) return;
     m_trackPosition = GetWorldMatrix().GetTranslation().z;
-    if (const float speed = TieSpeed(); speed != 0.0f) m_trackTimePosition = m_trackPosition / speed;
+    TimeFromPosition();
     if (ILevelEditionTracks* edition = Edition()) edition->UpdateTrackTimeEditionOffset(this);
 }
 

@@ -85,6 +85,38 @@ TEST_F(TrackObjectTest, TimeAndPositionAreTiedByTheTrackSpeed) {
     EXPECT_EQ(o->GetTrackPosition(), 7.0f);
 }
 
+// Placed by its own time (as the level board does on entering) or moved to the place its time
+// gives, an object keeps the time it was read with, bit for bit, though the place divided back by
+// the speed is another float; moved elsewhere, its time follows the place.
+TEST_F(TrackObjectTest, ATimeThatGivesThePlaceStaysBitForBit) {
+    CSceneNode root;
+    CTrackObject* o = NewObject();
+    o->SetLevelData(&data);
+    root.AddChild(o);
+    const float speed = data.GetTrackSpeed();
+    for (const float time : {7.2000003f, 15.272727f, 1.0f / 3.0f, 0.1f}) {
+        SCOPED_TRACE(time);
+        o->SetTrackTimePosition(time);
+        EXPECT_EQ(o->GetTrackTimePosition(), time);
+        o->GetWorldMatrix();
+        EXPECT_EQ(o->GetTrackTimePosition(), time);
+        CMatrix m = CMatrix::Identity();
+        m.m[3][2] = speed * time;
+        o->SetLocalMatrix(m);
+        o->GetWorldMatrix();
+        EXPECT_EQ(o->GetTrackTimePosition(), time);
+        o->SetTrackPosition(speed * time);
+        EXPECT_EQ(o->GetTrackTimePosition(), time);
+    }
+    EXPECT_NE((speed * 7.2000003f) / speed, 7.2000003f);   // what the division alone gives
+    CMatrix m = CMatrix::Identity();
+    m.m[3][2] = 15.0f;
+    o->SetLocalMatrix(m);
+    o->GetWorldMatrix();
+    EXPECT_EQ(o->GetTrackTimePosition(), 15.0f / speed);
+    root.RemoveChild(o);
+}
+
 TEST_F(TrackObjectTest, FollowingObjectWithoutParentStaysWhereItIs) {
     CTrackObject* o = NewObject();
     o->SetLevelData(&data);

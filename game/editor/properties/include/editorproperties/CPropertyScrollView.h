@@ -59,6 +59,9 @@ public:
     CDelegate<bool(CPropertyInfo*)> RowFilter;
 
 private:
+    // The shown object died since the last update: the window forgets its page then (the other
+    // references to it are cleared by then).
+    bool m_shownObjectDied = false;
     void OnReferenceCleared(CBaseClass* owner, int32_t index) override;
     void SetObject(CBaseClass* object);
     void AddRow(const std::string& name, CPropertyInfo* property);

@@ -31,6 +31,9 @@ public:
     virtual void FocusEditor(int32_t row, int32_t step);
 
     void OnHistorySelectionChanged();
+    // The object the list showed died: the history drops the pages of dead objects and the window
+    // shows the page left, or nothing.
+    void OnShownObjectDied();
     // The selection of the edition context changed (what the context asks of the window).
     void OnEditionSelectionChanged();
     bool IsPropertyAllEqual(const std::string& name) const;

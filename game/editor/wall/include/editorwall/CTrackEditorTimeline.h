@@ -164,6 +164,8 @@ public:
     CFont* GetFont() const { return m_font; }
     // Set whenever bound data changes; cleared by a rebuild.
     bool IsRebuildPending() const { return m_rebuildPending; }
+    // The bound records changed behind the timeline's back: the beats are built again next update.
+    void RequestRebuild() { m_rebuildPending = true; }
 
     int32_t GetSelectedBeatIndex() const { return m_selectedBeatIndex; }
     void SetSelectedBeatIndex(int32_t v) { m_selectedBeatIndex = v; }

@@ -68,6 +68,8 @@ public:
     // the same read: a click shorter than a frame still counts as one.
     bool PressedInLastRead[kButtonCount] = {};
     bool DragCaptured = false;
+    // The button whose press message is being handled, -1 outside one.
+    int PressMessageButton = -1;
     bool SwapButtons = false;
     bool MoveWithDrag = false;
     int32_t PositionX = 0;
@@ -92,9 +94,15 @@ private:
     void PlaceCursor();
     // Acquires again while input is reported lost.
     void Reacquire();
+    // A button event of the press a capture awaits (any button when that is not known).
+    bool IsPressButton(uint32_t offset) const;
     int MapButton(int button) const { return SwapButtons && button < 2 ? 1 - button : button; }
     std::unique_ptr<win::SystemMouse> m_device;
     bool m_holdWarps = false;   // during a read: the system cursor is placed at its end
+    bool m_reading = false;        // during the events loop of a read
+    bool m_pressPending = false;   // a capture begun since the last read awaits its press there
+    int m_pressButton = -1;        // that press's button; -1 when not known
+    bool m_beforePress = false;    // during a read: events before that press, not the drag's
 };
 
 }  // namespace brisko

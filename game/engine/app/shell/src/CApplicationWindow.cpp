@@ -727,7 +727,9 @@ win::LParam CApplicationWindow::WindowProc(win::Window& window, uint32_t message
         const int32_t button = static_cast<int32_t>(offset / 3);
         const auto event = static_cast<IGuiServices::MouseEvent>(offset % 3);
         if (mouseFree) {
+            if (event != IGuiServices::kButtonUp) Mouse->PressMessageButton = button;
             gui->DispatchMouseButton(manager, event, x, y, button, MouseMask(wParam));
+            Mouse->PressMessageButton = -1;
             Mouse->SetPosition(x, y);
         }
         win::SetCursorVisible(false);

@@ -13,6 +13,13 @@ namespace brisko {
 
 class CMemoryStream;
 
+// The text form of a float: "%g" with six significant digits where that reads back as the same
+// float (so what six digits wrote before is written alike), else the fewest digits past six that
+// do. Writes into `out` (32 characters are enough) and returns the length.
+size_t FormatFloatText(float v, char* out, size_t size);
+// The float a text number stands for, as the storage reads it: false past the float range.
+bool FloatFromText(const char* first, const char* last, float& v);
+
 class CStreamHelper : public CGetError {
 public:
     // Longest text number accepted: the scratch buffer holds 79 characters and a NUL.

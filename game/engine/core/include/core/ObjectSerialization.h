@@ -2,6 +2,7 @@
 // One reflected object to and from a structured storage, object-pointer references
 // (NULL, REF, FILE, INPLACE), and property copying and cloning.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ class CStructuredStorage;
 // Installs the object-pointer serializer, the unknown-property handler, the array
 // reference filter and the load observer into the object model. Idempotent.
 void InstallObjectSerialization();
+
+// Told of each object just before its properties are written (true) and just after (false): a
+// state shown for a while that is no part of what the user made (an editor's preview) puts the
+// made one back for the write. The handle removes it.
+using SaveObserver = std::function<void(CBaseClass* object, bool before)>;
+int32_t AddSaveObserver(SaveObserver observer);
+void RemoveSaveObserver(int32_t handle);
 
 // Writes the object with its Id (none when empty). Returns 0.
 Result SaveObject(CBaseClass* object, CStructuredStorage& storage, const std::string& id);

@@ -15,6 +15,7 @@
 #include "shell/EngineSingletons.h"
 #include "shell/ShellServices.h"
 #include "platform/window/Clipboard.h"
+#include "platform/window/Cursor.h"
 #include "platform/window/Window.h"
 #include "ViewportTestDoubles.h"
 #include "core/ClassRegistration.h"
@@ -243,11 +244,28 @@ TEST_F(ToolkitInputTest, TypingCopyingAndPasting) {
     EXPECT_EQ(single->Text().GetText(), "one");
 }
 
-TEST_F(ToolkitInputTest, TitledFrameMovedByItsTitleAndResizedByACorner) {
-    CWindowShared* shared = InstallTitleFrameGeometry();
-    auto* dialog = Make<CWindow>(root, 100, 80, 160, 120);
-    dialog->SetDecoratorType(DECORATOR_TitleFrame);
-    CPlatformMouse* mouse = CPlatformMouse::Instance();
+// A dialog at (100, 80), 160 by 120, with a title frame.
+class TitledDialogInputTest : public ToolkitInputTest {
+protected:
+    void SetUp() override {
+        ToolkitInputTest::SetUp();
+        shared = InstallTitleFrameGeometry();
+        dialog = Make<CWindow>(root, 100, 80, 160, 120);
+        dialog->SetDecoratorType(DECORATOR_TitleFrame);
+        mouse = CPlatformMouse::Instance();
+    }
+    void TearDown() override {
+        m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), dialog), m_windows.end());
+        dialog->Uninitialize();
+        ReleaseTitleFrameGeometry(shared);
+        ToolkitInputTest::TearDown();
+    }
+    CWindowShared* shared = nullptr;
+    CWindow* dialog = nullptr;
+    CPlatformMouse* mouse = nullptr;
+};
+
+TEST_F(TitledDialogInputTest, TitledFrameMovedByItsTitleAndResizedByACorner) {
     // Press on the title bar, drag by (20, 10), release.
     MoveTo(180, 90);
     Button(1, true);
@@ -264,9 +282,48 @@ TEST_F(ToolkitInputTest, TitledFrameMovedByItsTitleAndResizedByACorner) {
     MoveTo(307, 222);
     Button(1, false);
     EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(120, 90, 310, 225));
-    m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), dialog), m_windows.end());
-    dialog->Uninitialize();
-    ReleaseTitleFrameGeometry(shared);
+}
+
+// The pointer comes onto the title in steps and presses without resting: the motion and the
+// press arrive in one read. Motion before the press is not the drag's: the frame stays and the
+// pointer is not placed; motion after it drags.
+TEST_F(TitledDialogInputTest, TitlePressedOnTheMoveDragsByTheMotionAfterThePressOnly) {
+    MoveTo(140, 90);
+    for (int x = 150; x <= 180; x += 10) ASSERT_TRUE(m_input.FakeMotion(x, 90));
+    ASSERT_TRUE(m_input.FakeButton(1, true));
+    Pump();
+    ASSERT_TRUE(mouse->IsCaptured());
+    EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(100, 80, 260, 200));
+    EXPECT_EQ(mouse->PositionX, 180);
+    EXPECT_EQ(mouse->PositionY, 90);
+    EXPECT_EQ(m_window->WindowHandle->ScreenToClient(win::GetCursorPos()), (win::Point{180, 90}));
+    // The drag itself, its motion and release read together.
+    ASSERT_TRUE(m_input.FakeMotion(200, 100));
+    ASSERT_TRUE(m_input.FakeButton(1, false));
+    Pump();
+    EXPECT_FALSE(mouse->IsCaptured());
+    EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(120, 90, 280, 210));
+}
+
+// The title's press is read before its message is handled; the next read holds the drag's motion
+// and then a press of another button. That motion is the drag's: the frame moves by it.
+TEST_F(TitledDialogInputTest, DragMotionBeforeAnotherButtonsPressMovesTheFrame) {
+    MoveTo(180, 90);
+    ASSERT_TRUE(m_input.FakeButton(1, true));
+    for (int tries = 0; tries < 500 && !mouse->Buttons[0]; ++tries) {
+        SDL_Delay(10);
+        m_window->UpdateInput(0.0f);
+    }
+    ASSERT_TRUE(mouse->Buttons[0]);
+    m_input.Dispatch(0);
+    ASSERT_TRUE(mouse->IsCaptured());
+    ASSERT_TRUE(m_input.FakeMotion(200, 100));
+    ASSERT_TRUE(m_input.FakeButton(3, true));
+    Pump();
+    EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(120, 90, 280, 210));
+    Button(3, false);
+    Button(1, false);
+    EXPECT_FALSE(mouse->IsCaptured());
 }
 
 // A viewport window with an editor link and a manipulator, over the recording device.

@@ -4,6 +4,7 @@
 // the players' bodies and the completion feedback, and the maximum score.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,9 @@ struct LevelHooks {
     std::function<bool(CBaseClass* levelEditor, const CLevelData* data, float& startTime)> editorStartTime;
     // The text sink of the level's state lines; standard output without it.
     std::function<void(const std::string& line)> log;
+    // The level's records were changed by an action of the level (not by an editor window):
+    // what shows them (the track editor's timeline) is built again.
+    std::function<void()> recordsChanged;
 };
 LevelHooks& GetLevelHooks();
 
@@ -211,6 +215,10 @@ public:
 
     // Track objects other than the track's walls (placed objects, managers' objects).
     void AddTrackObject(CTrackObject* object);
+    // While the level runs: the objects of the given managers leave the track, `change` edits
+    // their records, and the managers build their objects anew, which enter the track at once.
+    void RebuildTrackObjectsOf(std::initializer_list<CBaseClass*> managers, const std::function<void()>& change);
+    bool IsRunning() const { return m_initialised; }
     // Drives a manager that has not its own link yet.
     void AddTrackObjectManager(ILevelTrackObjectManager* manager) { m_managers.push_back(manager); }
     // Batching through the given buffers; without them the level uses the program's batch buffer

@@ -4,6 +4,7 @@
 // until it reaches the cursor; the background moves with the cursor.
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "animation/CFreeObject.h"
@@ -66,10 +67,25 @@ public:
     BRISKO_WALL_LINK(CFreeObject, Background)
 
 private:
+    // The flag the user made and the one the preview last set on a node.
+    struct PreviewFlag {
+        bool authored;
+        bool shown;
+    };
     static void OnRemoved(CBaseClass* owner, CTrackObject* object);
     float CameraTimeOffset() const;
+    // Hides or shows a node for the preview, keeping the flag it had as made; a flag changed by
+    // someone else since the preview set it is what the user made.
+    void PreviewHide(CSceneNode* node, bool hidden);
+    // A save writes the made flag: put back for the write, the preview's after it.
+    void OnSave(CBaseClass* object, bool before);
+    // The node still a listed object or a preview node under the objects node.
+    bool InPreview(const CSceneNode* node) const;
+    void PrunePreview();
 
     std::vector<CTrackObject*> m_objects;
+    std::unordered_map<const CSceneNode*, PreviewFlag> m_preview;
+    int32_t m_saveObserver = 0;
     float m_cursor = 0.0f;
     float m_appliedCursor = 0.0f;
     bool m_refresh = false;

@@ -78,6 +78,8 @@ public:
 protected:
     // The level speed that ties the two coordinates; 0 when they stay untied.
     float TieSpeed() const;
+    // The time of the track position, at the tie speed.
+    void TimeFromPosition();
     void ApplyTrackPositionToTransform();
     // Parent is a track object: the position comes from the node's world z.
     bool ReadPositionFromParent();

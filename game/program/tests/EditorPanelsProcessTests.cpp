@@ -66,6 +66,13 @@ protected:
         ASSERT_TRUE(run.WaitForValue("editor.free", "0,24," + std::to_string(layout.width) + "," +
                                                          std::to_string(layout.height - 24))) << run.Report();
     }
+    // Waits until `panel` is the front one.
+    bool ComesUp(const std::string& panel) {
+        return run.WaitForProbe([&](const std::string& p) {
+            const std::vector<std::string> now = Entries(Value(p, "editor.panels"));
+            return !now.empty() && now.back() == panel;
+        }, 60);
+    }
     EditorRun run;
 };
 
@@ -186,14 +193,51 @@ TEST_P(EditorPanelsProcess, EveryPanelsTitleShowsAtStartAndAClickOnItBringsThePa
         int x = 0, y = 0;
         ASSERT_TRUE(PointAfter(value, " title=", x, y)) << value;
         ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
-        EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) {
-            const std::vector<std::string> now = Entries(Value(p, "editor.panels"));
-            return !now.empty() && now.back() == panel;
-        }, 60)) << run.Report();
+        EXPECT_TRUE(ComesUp(panel)) << run.Report();
         EXPECT_EQ(RectOf(Value(run.Probe(), key)), RectOf(value));
     }
     EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
+
+// The pointer comes onto each title in 10-pixel steps and clicks without resting, the motion and
+// the press read together: the panel comes up where it was and the pointer stays where it clicked.
+class EditorTitleClickedOnTheMove : public EditorPanelsProcess {};
+
+TEST_P(EditorTitleClickedOnTheMove, APanelIsNotDraggedByTheMotionBeforeThePress) {
+    ASSERT_NO_FATAL_FAILURE(Start("brisko_editor_titles_moving"));
+    if (IsSkipped()) return;
+    // Every panel laid out, each title bar showing.
+    ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) {
+        const std::vector<std::string> panels = Entries(Value(p, "editor.panels"));
+        return panels.size() >= 9u && std::all_of(panels.begin(), panels.end(), [&](const std::string& panel) {
+                   return Value(p, "editor.panel." + panel).find(" top") != std::string::npos;
+               });
+    }, 120)) << run.Report();
+    std::vector<std::string> panels = Entries(Value(run.Probe(), "editor.panels"));
+    std::reverse(panels.begin(), panels.end());
+    for (const std::string& panel : panels) {
+        SCOPED_TRACE(panel);
+        const std::string value = Value(run.Probe(), "editor.panel." + panel);
+        int x = 0, y = 0;
+        ASSERT_TRUE(PointAfter(value, " title=", x, y)) << value;
+        const int fromX = x >= 60 ? x - 40 : x + 40;
+        ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, fromX, y, false));
+        ASSERT_TRUE(run.SeesPointerAt(fromX, y)) << run.Report();
+        ASSERT_TRUE(StepOntoAndClick(run.display, run.mainWindow.id, fromX, y, x, y, 10));
+        EXPECT_TRUE(ComesUp(panel)) << run.Report();
+        EXPECT_TRUE(run.SeesPointerAt(x, y)) << run.Report();
+        EXPECT_EQ(RectOf(Value(run.Probe(), "editor.panel." + panel)), RectOf(value));
+        int px = 0, py = 0;
+        ASSERT_TRUE(PointerPosition(run.display, run.mainWindow.id, px, py));
+        EXPECT_EQ(px, x);
+        EXPECT_EQ(py, y);
+    }
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EditorTitleClickedOnTheMove,
+                         ::testing::Values(Layout{"Config_BriskoLevelEditor.ini", "Brisko level editor", 1280, 720}),
+                         [](const auto&) { return std::string("LevelEditor1280x720"); });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EditorPanelsProcess,
                          ::testing::Values(Layout{"Config_BriskoEditor.ini", "Brisko editor", 800, 600},

@@ -109,8 +109,8 @@ public:
              std::to_string(WaitMs(5000) / 1000) + " s");
         return false;
     }
-    // Moves the pointer to (x, y), waits until a frame has seen it there (a press in the frame
-    // that also sees the motion counts as a drag) and clicks; false when the frame never came.
+    // Moves the pointer to (x, y), waits until a frame has seen it there and clicks; false when
+    // the frame never came.
     bool ClickAtPoint(int x, int y, unsigned button = 1, std::source_location at = std::source_location::current()) {
         return MovePointer(display, mainWindow.id, x, y, false) && SeesPointerAt(x, y, at) &&
                MovePointer(display, mainWindow.id, x, y, true, button);

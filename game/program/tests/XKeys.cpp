@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <thread>
 
 #include "brisko_shell_testing/ProgramEnvironment.h"
@@ -277,6 +278,41 @@ bool DoubleClick(const std::string& display, unsigned long window, int x, int y)
         for (Bool down : {True, False}) ok = XTestFakeButtonEvent(d, 1, down, CurrentTime) != 0;
     XSync(d, False);
     NoteRelease();
+    XCloseDisplay(d);
+    return ok;
+}
+
+bool StepOntoAndClick(const std::string& display, unsigned long window, int fromX, int fromY, int x, int y, int step) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    Window child = 0;
+    int rootX = 0, rootY = 0, toX = 0, toY = 0;
+    bool ok = XTranslateCoordinates(d, window, DefaultRootWindow(d), fromX, fromY, &rootX, &rootY, &child) != 0 &&
+              XTranslateCoordinates(d, window, DefaultRootWindow(d), x, y, &toX, &toY, &child) != 0;
+    // The steps and the press go out together: the program reads them in one go.
+    if (ok) SpaceFromLastClick();
+    const int steps = std::max({1, (std::abs(toX - rootX) + step - 1) / step, (std::abs(toY - rootY) + step - 1) / step});
+    for (int i = 1; ok && i <= steps; ++i)
+        ok = XTestFakeMotionEvent(d, DefaultScreen(d), rootX + (toX - rootX) * i / steps,
+                                  rootY + (toY - rootY) * i / steps, CurrentTime) != 0;
+    FrameWatch frames(display);
+    if (ok) ok = XTestFakeButtonEvent(d, 1, True, CurrentTime) != 0;
+    XSync(d, False);
+    frames.Hold(kHoldAtMostMs, kHoldFixedMs);
+    ok = XTestFakeButtonEvent(d, 1, False, CurrentTime) != 0 && ok;
+    XSync(d, False);
+    NoteRelease();
+    XCloseDisplay(d);
+    return ok;
+}
+
+bool PointerPosition(const std::string& display, unsigned long window, int& x, int& y) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0;
+    unsigned mask = 0;
+    const bool ok = XQueryPointer(d, window, &root, &child, &rootX, &rootY, &x, &y, &mask) != 0;
     XCloseDisplay(d);
     return ok;
 }

@@ -34,6 +34,14 @@ bool DisableAutoRepeat(const std::string& display);
 // there, sent at once: a double click even when the program's frames are slow.
 bool DoubleClick(const std::string& display, unsigned long window, int x, int y);
 
+// Moves the pointer from (fromX, fromY) to (x, y) of the window's client area in steps of at most
+// `step` pixels and presses the primary button there without resting, all sent at once (the
+// program reads the motion and the press together); releases it once the press was held.
+bool StepOntoAndClick(const std::string& display, unsigned long window, int fromX, int fromY, int x, int y, int step);
+
+// Where the pointer is, in the window's client area.
+bool PointerPosition(const std::string& display, unsigned long window, int& x, int& y);
+
 // Presses (down) or releases the X button where the pointer is, held long enough for a slow frame
 // to see it.
 bool SetButton(const std::string& display, unsigned button, bool down);

@@ -9,11 +9,16 @@ void CColourCamera::UnlockBuffers() {
         m_device->releaseFrame();
 }
 
-void CColourCamera::UnlockBuffersOnStop(bool captureEnded) {
+bool CColourCamera::UnlockBuffersOnStop(bool captureEnded) {
     if (m_controller)
-        m_controller->GiveBackOnStop(*m_device, captureEnded);
-    else
-        m_device->releaseFrame();
+        return m_controller->GiveBackOnStop(*m_device, captureEnded);
+    m_device->releaseFrame();
+    return false;
+}
+
+void CColourCamera::WaitForHandlers() {
+    if (m_controller)
+        m_controller->WaitForHand();
 }
 
 int32_t CColourCamera::Enable() {

@@ -17,7 +17,8 @@ public:
     void DestroyController() override { m_controller.reset(); }
     CBufferController* GetController() override { return m_controller.get(); }
     void UnlockBuffers() override;
-    void UnlockBuffersOnStop(bool captureEnded) override;
+    bool UnlockBuffersOnStop(bool captureEnded) override;
+    void WaitForHandlers() override;
     void GetSelectedResolution(int32_t* width, int32_t* height) override { m_device->getResolution(width, height); }
     // A new value restarts a running stream.
     void SetPowerLineFrequency(int32_t hertz) override;

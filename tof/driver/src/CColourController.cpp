@@ -12,6 +12,9 @@ namespace celdra {
 bool CColourController::Publish() { throw NotImplementedException(); }
 
 void* CColourController::GetReadBuffer(int32_t* size) {
+    std::lock_guard<std::mutex> guard(m_handOver);
+    if (IsLocked() && OnDispatchThread())
+        m_handedOut = true;
     if (size)
         *size = m_size1;
     return m_data1;
@@ -36,35 +39,57 @@ bool CColourController::AcceptFrame(CLockedBuffer& frame) {
     m_size1 = size;
     m_index.store(1 - m_index.load());
     ++m_accepted;
+    m_handedOut = false;
     SetLocked();
     return true;
 }
 
+bool CColourController::OnDispatchThread() {
+    CEventDispatcher* dispatcher = m_camera.GetDispatcher();
+    return dispatcher != nullptr && dispatcher->DispatchThreadId() == CDriverThread::CurrentId();
+}
+
+bool CColourController::HeldByHandlers() {
+    // A handler may still read the sample through the pointer it was given; the dispatch
+    // thread's own give-back comes after the handler is done with it.
+    return m_camera.GetDispatcher() != nullptr && !OnDispatchThread() && IsLocked() && m_finished < m_accepted;
+}
+
 void CColourController::GiveBackNow(IDevice& device) {
     m_deferred = nullptr;
+    m_handedOut = false;
     Release();
     device.releaseFrame();
+    m_given.notify_all();
 }
 
 void CColourController::GiveBack(IDevice& device) {
     std::lock_guard<std::mutex> guard(m_handOver);
-    // A handler may still read the sample through the pointer it was given; the dispatch
-    // thread's own give-back comes after the handler is done with it.
-    CEventDispatcher* dispatcher = m_camera.GetDispatcher();
-    const bool handlers = dispatcher != nullptr && dispatcher->DispatchThreadId() == CDriverThread::CurrentId();
-    if (!handlers && dispatcher != nullptr && IsLocked() && m_finished < m_accepted) {
+    if (HeldByHandlers()) {
         m_deferred = &device;
         return;
     }
     GiveBackNow(device);
 }
 
-void CColourController::GiveBackOnStop(IDevice& device, bool captureEnded) {
+bool CColourController::GiveBackOnStop(IDevice& device, bool captureEnded) {
     std::lock_guard<std::mutex> guard(m_handOver);
     m_stopping = !captureEnded;
+    // A sample taken but not yet handed to a handler is nobody's yet: it goes back at once, so a
+    // handler held up until the stop returns (one that gave its own frame back) is not waited for.
+    if (!captureEnded && m_handedOut && HeldByHandlers()) {
+        m_deferred = &device;
+        return true;
+    }
     // The events of the frames taken are cancelled with the stop.
     m_finished = m_accepted;
     GiveBackNow(device);
+    return false;
+}
+
+void CColourController::WaitForHand() {
+    std::unique_lock<std::mutex> guard(m_handOver);
+    m_given.wait(guard, [this] { return m_deferred == nullptr; });
 }
 
 void CColourController::HandlersFinished() {

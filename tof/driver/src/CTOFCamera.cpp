@@ -338,28 +338,47 @@ int32_t CTOFCamera::Start() {
 
 int32_t CTOFCamera::Stop() {
     m_startStopLock.Enter();
-    if (!m_captureThread) {
-        m_startStopLock.Leave();
-        return 0;
-    }
     int32_t result = 0;
     std::exception_ptr failure;
-    try {
-        // What may block the capture thread goes first: a UVC device's stop waits until the
-        // capture thread has read its stopped event, which it cannot while it waits for the
-        // dispatcher or a frame's release.
-        m_stop = true;
-        if (m_dispatcher)
-            m_dispatcher->CancelEvent(CEventDispatcher::kNewFrame, m_handle);
-        UnlockBuffersOnStop(false);
-        if (m_backendType == kBackendUvcColour || m_backendType == kBackendUvcDepth) {
+    for (;;) {
+        if (!m_captureThread) {
+            m_startStopLock.Leave();
+            return 0;
+        }
+        bool held = false;
+        try {
+            // What may block the capture thread goes first: a UVC device's stop waits until the
+            // capture thread has read its stopped event, which it cannot while it waits for the
+            // dispatcher or a frame's release.
+            m_stop = true;
+            if (m_dispatcher)
+                m_dispatcher->CancelEvent(CEventDispatcher::kNewFrame, m_handle);
+            held = UnlockBuffersOnStop(false);
+        } catch (...) {
+            // The capture thread is joined all the same: a capture left running after a failed
+            // stop would only drain its samples.
+            failure = std::current_exception();
+        }
+        if (!held)
+            break;
+        // The handlers still read the frame, and switching the stream off would give it back to
+        // the device: wait until they are done. Their release takes the camera lock and a stop
+        // from a handler the start/stop lock, so neither is held meanwhile. Another stop may end
+        // this capture, and a start begin the next, before both are taken again.
+        m_startStopLock.Leave();
+        {
+            CLockRelease camera(m_cameraLock);
+            WaitForHandlers();
+        }
+        m_startStopLock.Enter();
+    }
+    if (!failure && (m_backendType == kBackendUvcColour || m_backendType == kBackendUvcDepth)) {
+        try {
             comThreadInit();
             result = SetStreaming(false);
+        } catch (...) {
+            failure = std::current_exception();
         }
-    } catch (...) {
-        // The capture thread is joined all the same: a capture left running after a failed
-        // stop would only drain its samples.
-        failure = std::current_exception();
     }
     // Ends the capture thread's drain of a stream still running after a failed stop.
     m_streamOffDone = true;

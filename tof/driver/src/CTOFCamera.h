@@ -92,8 +92,15 @@ public:
     virtual int32_t GetDroppedFramesCount() { return m_droppedCount.load(); }
     virtual int32_t QueryDevice(int32_t* first, int32_t* second) { return m_device->getAuxiliaryValues(first, second); }
     virtual void UnlockBuffers();
-    // The stop's give-back, before the capture thread is joined and after.
-    virtual void UnlockBuffersOnStop(bool /*captureEnded*/) { UnlockBuffers(); }
+    // The stop's give-back, before the capture thread is joined and after. True when the
+    // handlers still read the frame: it goes back when they are done, and the stop waits for
+    // that (WaitForHandlers) before the stream is switched off.
+    virtual bool UnlockBuffersOnStop(bool /*captureEnded*/) {
+        UnlockBuffers();
+        return false;
+    }
+    // Waits until the frame a stop left with the handlers has gone back; without the camera lock.
+    virtual void WaitForHandlers() {}
     // Tells the controller, under the camera lock, that the dispatcher is done with its frame.
     void FrameHandled() override;
     virtual void GetMaximumResolution(uint32_t* width, uint32_t* height);
@@ -129,7 +136,8 @@ public:
 
     IDevice* GetDevice() override { return m_device; }
 
-    // Start and stop the capture thread. Stop is called with the camera lock held once.
+    // Start and stop the capture thread. Stop is called with the camera lock held once; it leaves
+    // it while the handlers finish with a frame they were given and while it joins the thread.
     int32_t Start();
     int32_t Stop();
     // Stop for a model holding its own lock: Stop takes the camera lock again, so the model

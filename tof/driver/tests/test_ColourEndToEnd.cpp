@@ -91,6 +91,13 @@ protected:
         EXPECT_EQ(manager->CurrentColour(), 1 << 16);
         return manager;
     }
+    // Starts the driver with `handler` called on every colour frame (colour events on).
+    std::shared_ptr<CDeviceManager> InitWithColourHandler(void (*handler)()) {
+        auto manager = Init();
+        if (celdra_addhandler_newframe_rgb(handler) != 0 || !Barrier(*manager, backends.Audio()))
+            ADD_FAILURE() << "the colour handler was not registered";
+        return manager;
+    }
     // Hands one frame to the streaming node and waits until the driver gave its buffer back.
     void Push(const std::vector<uint8_t>& bytes) {
         bool pushed = false;
@@ -450,22 +457,22 @@ struct HandlerReads {
     std::atomic<int> frames{0};
     std::atomic<int> spoilt{0};
     std::atomic<int> failures{0};
-    std::atomic<int> calls{0};
-    std::atomic<bool> quiet{false};   // the handler returns at once
 } g_reads;
+
+// The colour handler's frame; false when it has none, counting a failed call in `failures`.
+bool HandlersFrame(std::atomic<int>& failures, void** data, int* length) {
+    if (celdra_get_rgb_data(data, length) != 0) {
+        ++failures;
+        return false;
+    }
+    return *data != nullptr;
+}
 
 // Reads its frame twice over, as a handler working on it would, and checks it each time.
 void CheckingColourHandler() {
-    ++g_reads.calls;
-    if (g_reads.quiet.load())
-        return;
     void* data = nullptr;
     int length = 0;
-    if (celdra_get_rgb_data(&data, &length) != 0) {
-        ++g_reads.failures;
-        return;
-    }
-    if (data == nullptr)
+    if (!HandlersFrame(g_reads.failures, &data, &length))
         return;
     uint32_t first = 0, second = 0;
     if (!WholeFrame(data, length, &first) || !WholeFrame(data, length, &second) || first != second)
@@ -532,11 +539,9 @@ TEST_F(ColourSequenceTest, UnlocksFromOtherThreadsNeitherTearAFrameNorStopTheStr
 // done, and the stream goes on.
 TEST_F(ColourSequenceTest, WithColourEventsUnlocksFromOtherThreadsLeaveTheHandlersFrameWhole) {
     ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 1);
-    g_reads.frames = g_reads.spoilt = g_reads.failures = g_reads.calls = 0;
-    g_reads.quiet = false;
-    auto manager = Init();
-    ASSERT_EQ(celdra_addhandler_newframe_rgb(&CheckingColourHandler), 0);
-    ASSERT_TRUE(Barrier(*manager, backends.Audio()));
+    g_reads.frames = g_reads.spoilt = g_reads.failures = 0;
+    auto manager = InitWithColourHandler(&CheckingColourHandler);
+    ASSERT_FALSE(HasFailure());
     RunWithWatchdog("colour buffers given back by other threads while the handler reads", [] {
         ASSERT_EQ(celdra_enable_camera_rgb(), 0);
         Unlockers unlockers(4);
@@ -555,16 +560,10 @@ TEST_F(ColourSequenceTest, WithColourEventsUnlocksFromOtherThreadsLeaveTheHandle
         while (g_reads.frames.load() < before + 5 && Clock::now() - quiet < std::chrono::seconds(30))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_GE(g_reads.frames.load(), before + 5) << "the colour stream stopped";
-        // The stop gives the sample back at once: the handler is done reading before it. The
-        // handlers run one after another, so the second call after the word has read nothing.
-        g_reads.quiet = true;
-        const int calls = g_reads.calls.load();
-        const auto settle = Clock::now();
-        while (g_reads.calls.load() < calls + 2 && Clock::now() - settle < std::chrono::seconds(30))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_GE(g_reads.calls.load(), calls + 2);
-        EXPECT_EQ(celdra_removehandler_newframe_rgb(&CheckingColourHandler), 0);
+        // The stop waits for the handler still reading its frame.
         EXPECT_EQ(celdra_disable_camera_rgb(), 0);
+        EXPECT_EQ(g_reads.spoilt.load(), 0) << "the handler read a frame the stop gave back";
+        EXPECT_EQ(celdra_removehandler_newframe_rgb(&CheckingColourHandler), 0);
     });
 }
 
@@ -608,4 +607,156 @@ TEST_F(ColourSequenceTest, StopsWhileTheLastFrameIsReadNeverCopyABufferGivenBack
         EXPECT_EQ(spoilt.load(), 0) << "a copy was made of a buffer given back";
         EXPECT_GT(read.load(), 0);
     });
+}
+
+namespace {
+
+// A colour handler at work on its frame: it reads the frame over and over for a while and checks
+// it each time.
+struct SlowReads {
+    std::atomic<int> started{0};   // frames whose reading began
+    std::atomic<int> spoilt{0};
+    std::atomic<int> failures{0};
+} g_slow;
+
+constexpr auto kSlowRead = std::chrono::milliseconds(30);
+
+void SlowColourHandler() {
+    void* data = nullptr;
+    int length = 0;
+    if (!HandlersFrame(g_slow.failures, &data, &length))
+        return;
+    uint32_t first = 0, again = 0;
+    if (!WholeFrame(data, length, &first)) {
+        ++g_slow.spoilt;
+        return;
+    }
+    ++g_slow.started;
+    const auto until = std::chrono::steady_clock::now() + kSlowRead;
+    while (std::chrono::steady_clock::now() < until)
+        if (!WholeFrame(data, length, &again) || again != first) {
+            ++g_slow.spoilt;
+            return;
+        }
+}
+
+}  // namespace
+
+// A stop from another thread waits for the colour handler still reading its frame: the frame
+// stays whole until the handler returns, however often the camera stops and starts again.
+TEST_F(ColourSequenceTest, AStopWaitsForTheHandlerStillReadingItsFrame) {
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 1);
+    g_slow.started = g_slow.spoilt = g_slow.failures = 0;
+    auto manager = InitWithColourHandler(&SlowColourHandler);
+    ASSERT_FALSE(HasFailure());
+    RunWithWatchdog("colour stops while the handler reads its frame", [] {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        int rounds = 0;
+        // Two seconds and ten rounds, whichever is later; the watchdog bounds both.
+        while ((Clock::now() - start < std::chrono::seconds(2) || rounds < 10) && g_slow.spoilt.load() == 0) {
+            const int before = g_slow.started.load();
+            ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+            // The stop comes while the handler is at work on a frame of this run.
+            const auto run = Clock::now();
+            while (g_slow.started.load() == before && Clock::now() - run < std::chrono::seconds(30))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_GT(g_slow.started.load(), before) << "no colour frame in round " << rounds;
+            ASSERT_EQ(celdra_disable_camera_rgb(), 0);
+            ++rounds;
+        }
+        EXPECT_EQ(g_slow.spoilt.load(), 0) << "the handler read a frame the stop gave back";
+        EXPECT_EQ(g_slow.failures.load(), 0);
+    });
+    EXPECT_EQ(celdra_removehandler_newframe_rgb(&SlowColourHandler), 0);
+}
+
+namespace {
+
+// A colour handler that stops the colour camera itself on the first frame after it is armed,
+// once it has worked on that frame for a while; with `afterOther` only once another thread has
+// begun a stop of its own.
+struct SelfStop {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = false, afterOther = false;
+    bool inside = false, otherStopping = false, done = false;
+    int result = -1;
+    int frames = 0;   // calls with a frame
+} g_selfStop;
+
+void SelfStoppingColourHandler() {
+    void* data = nullptr;
+    int length = 0;
+    const bool frame = celdra_get_rgb_data(&data, &length) == 0 && data != nullptr;
+    std::unique_lock<std::mutex> g(g_selfStop.mutex);
+    g_selfStop.frames += frame ? 1 : 0;
+    g_selfStop.changed.notify_all();
+    if (!g_selfStop.armed || !frame)
+        return;
+    g_selfStop.armed = false;
+    g_selfStop.inside = true;
+    g_selfStop.changed.notify_all();
+    if (g_selfStop.afterOther)
+        g_selfStop.changed.wait_for(g, std::chrono::seconds(30), [] { return g_selfStop.otherStopping; });
+    g.unlock();
+    // At work on the frame meanwhile; the other stop is held until this handler is done.
+    uint32_t sequence = 0;
+    const auto until = std::chrono::steady_clock::now() + kSlowRead;
+    while (std::chrono::steady_clock::now() < until)
+        WholeFrame(data, length, &sequence);
+    const int r = celdra_disable_camera_rgb();
+    g.lock();
+    g_selfStop.result = r;
+    g_selfStop.done = true;
+    g_selfStop.changed.notify_all();
+}
+
+}  // namespace
+
+// A handler may stop the colour camera itself, alone or while another thread's stop waits for
+// it: the stop does not wait for the handler that makes it, both stops return, and the camera
+// streams again once enabled.
+TEST_F(ColourSequenceTest, AStopFromInsideTheHandlerReturns) {
+    ScopedConfig events(ConfigKey::EnableRgbEventHandlers, 1);
+    auto manager = InitWithColourHandler(&SelfStoppingColourHandler);
+    ASSERT_FALSE(HasFailure());
+    const struct {
+        const char* name;
+        bool afterOther;
+    } cases[] = {{"the handler's stop alone", false}, {"while another thread stops", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunWithWatchdog(c.name, [&] {
+            {
+                std::lock_guard<std::mutex> g(g_selfStop.mutex);
+                g_selfStop.armed = true;
+                g_selfStop.afterOther = c.afterOther;
+                g_selfStop.inside = g_selfStop.otherStopping = g_selfStop.done = false;
+                g_selfStop.result = -1;
+            }
+            ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+            std::unique_lock<std::mutex> g(g_selfStop.mutex);
+            ASSERT_TRUE(g_selfStop.changed.wait_for(g, std::chrono::seconds(30), [] { return g_selfStop.inside; }));
+            if (c.afterOther) {
+                g_selfStop.otherStopping = true;
+                g_selfStop.changed.notify_all();
+                g.unlock();
+                EXPECT_EQ(celdra_disable_camera_rgb(), 0);
+                g.lock();
+            }
+            ASSERT_TRUE(g_selfStop.changed.wait_for(g, std::chrono::seconds(30), [] { return g_selfStop.done; }));
+            EXPECT_EQ(g_selfStop.result, 0);
+            // Enabled again, the camera streams.
+            const int before = g_selfStop.frames;
+            g.unlock();
+            ASSERT_EQ(celdra_enable_camera_rgb(), 0);
+            g.lock();
+            EXPECT_TRUE(g_selfStop.changed.wait_for(g, std::chrono::seconds(30),
+                                                    [&] { return g_selfStop.frames >= before + 3; }));
+            g.unlock();
+            EXPECT_EQ(celdra_disable_camera_rgb(), 0);
+        });
+    }
+    EXPECT_EQ(celdra_removehandler_newframe_rgb(&SelfStoppingColourHandler), 0);
 }

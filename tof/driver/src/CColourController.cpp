@@ -81,8 +81,8 @@ bool CColourController::GiveBackOnStop(IDevice& device, bool captureEnded) {
         m_deferred = &device;
         return true;
     }
-    // The events of the frames taken are cancelled with the stop.
-    m_finished = m_accepted;
+    // The counts are left alone: the dispatcher still ends every event posted, and a stop and a
+    // start may come before it does, so a count made up here would fall on the next run's frames.
     GiveBackNow(device);
     return false;
 }

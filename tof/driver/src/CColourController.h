@@ -49,7 +49,8 @@ private:
     void GiveBackNow(IDevice& device);
 
     std::mutex m_handOver;   // AcceptFrame against the give-backs; the members below
-    // Frames taken, and those of them whose handlers the dispatcher finished, in order.
+    // Frames taken, and those of them whose handlers the dispatcher finished, in order: one
+    // event each, ended by the dispatcher even after a stop.
     uint64_t m_accepted = 0;
     uint64_t m_finished = 0;
     IDevice* m_deferred = nullptr;   // a give-back that waits for the end of the hand

@@ -1,6 +1,7 @@
 // Frames on real threads: capture thread, controller, dispatcher and handlers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -402,6 +403,134 @@ TEST(CameraCapture, AFailedStopEndsTheCaptureAndARestartDelivers) {
         CTOFCamera::CloseCamera(camera.release());
         g_body = nullptr;
     }
+}
+
+namespace {
+
+// A colour camera whose dispatcher's end of a frame (FrameHandled, which waits for the camera
+// lock) can be held back, as when a stop and a start hold that lock meanwhile.
+class LateEndColourCamera : public CColourCamera {
+public:
+    using CColourCamera::CColourCamera;
+    void FrameHandled() override {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_cv.wait_for(lock, kWait, [&] { return !m_holdEnd; });
+        }
+        CColourCamera::FrameHandled();
+    }
+    void HoldEnd(bool on) {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_holdEnd = on;
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_holdEnd = false;
+};
+
+// Waits until `flag` is set by another thread; bounds only failures.
+bool WaitFlag(const std::atomic<bool>& flag) {
+    for (auto until = std::chrono::steady_clock::now() + kWait; !flag && std::chrono::steady_clock::now() < until;)
+        std::this_thread::yield();
+    return flag;
+}
+
+}  // namespace
+
+// A stop and a start back to back (a new power-line frequency) before the dispatcher has ended
+// the stopped run's last frame: that late end is not counted for the next run's frame, so a stop
+// from another thread still waits for the handler reading that frame.
+TEST(CameraCapture, AColourRestartBeforeTheLastFrameEndsStillHoldsTheNextStop) {
+    ColourBench bench;
+    ASSERT_TRUE(bench.device->open());
+    auto* raw = new LateEndColourCamera(1 << 16, kBackendUvcColour, bench.device.get());
+    raw->CreateController();
+    raw->CreateDispatcher();
+    OpenCamera camera(raw);
+    HandlerGate gate;
+    // Samples the device had back when each handler took its frame, and when it was done.
+    std::vector<std::pair<int, int>> released;
+    g_body = [&] {
+        camera->Lock();
+        int32_t size = 0;
+        const bool frame = camera->GetController()->IsLocked() && camera->GetController()->GetReadBuffer(&size);
+        const int atRead = bench.log->samplesReleased.load();
+        camera->Unlock();
+        gate.Enter();
+        if (frame)
+            released.emplace_back(atRead, bench.log->samplesReleased.load());
+    };
+    camera->GetDispatcher()->AddHandler(CEventDispatcher::kNewFrame, &Handler);
+    // Whatever fails, nothing is left held when the camera is closed.
+    struct Unhold {
+        OpenCamera& camera;
+        HandlerGate& gate;
+        ~Unhold() {
+            if (camera)
+                static_cast<LateEndColourCamera&>(*camera).HoldEnd(false);
+            gate.Hold(false);
+        }
+    } unhold{camera, gate};
+    camera->Lock();
+    ASSERT_EQ(camera->Enable(), 0);
+    camera->Unlock();
+    raw->HoldEnd(true);
+    gate.Hold(true);
+    bench.current->Push(video::CaptureEvent::kStarted);
+    bench.current->Push(video::CaptureEvent::kSample);
+    ASSERT_TRUE(gate.WaitCalls(1));
+
+    // The restart's stop waits for the first handler; the dispatcher's end of that frame then
+    // waits until the next run has taken a frame.
+    std::atomic<bool> restarting{false};
+    std::thread restarter([&] {
+        camera->Lock();
+        restarting = true;
+        camera->SetPowerLineFrequency(60);
+        camera->Unlock();
+    });
+    EXPECT_TRUE(WaitFlag(restarting));
+    camera->Lock();   // free once the stop waits for the handler
+    EXPECT_EQ(bench.log->samplesReleased.load(), 0);
+    camera->Unlock();
+    gate.Hold(false);
+    restarter.join();
+    EXPECT_EQ(bench.log->starts.load(), 2);
+    gate.Hold(true);
+    bench.current->Push(video::CaptureEvent::kStarted);
+    bench.current->Push(video::CaptureEvent::kSample);
+    for (auto until = std::chrono::steady_clock::now() + kWait;
+         !camera->GetController()->IsLocked() && std::chrono::steady_clock::now() < until;)
+        std::this_thread::yield();
+    ASSERT_TRUE(camera->GetController()->IsLocked());
+    raw->HoldEnd(false);
+    ASSERT_TRUE(gate.WaitCalls(2));
+
+    // A stop from another thread while the second handler holds the new run's frame.
+    const int before = bench.log->samplesReleased.load();
+    std::atomic<bool> stopping{false};
+    std::thread stopper([&] {
+        camera->Lock();
+        stopping = true;
+        EXPECT_EQ(camera->Disable(), 0);
+        camera->Unlock();
+    });
+    EXPECT_TRUE(WaitFlag(stopping));
+    camera->Lock();   // free once the stop waits, or once it gave the frame back and joins
+    EXPECT_EQ(bench.log->samplesReleased.load(), before) << "the stop gave back the frame the handler reads";
+    camera->Unlock();
+    gate.Hold(false);
+    stopper.join();
+    EXPECT_FALSE(camera->IsCapturing());
+    // Read once the dispatch thread has ended with the camera.
+    CTOFCamera::CloseCamera(camera.release());
+    g_body = nullptr;
+    ASSERT_EQ(released.size(), 2u);
+    for (const auto& [atRead, atEnd] : released)
+        EXPECT_EQ(atEnd, atRead) << "a frame went back while its handler held it";
 }
 
 TEST(CameraCapture, ThresholdChangeInsideAHandlerReturnsANewerFrame) {

@@ -12,6 +12,9 @@ public:
     using CTOFCamera::CTOFCamera;
 
     int32_t Enable() override;
+    // With colour events on, a disable from outside the handlers waits, without a time limit,
+    // until a handler still holding its frame returns; one from inside a handler does not. A
+    // handler that holds its frame and waits for another thread's disable deadlocks.
     int32_t Disable() override;
     void CreateController() override { m_controller = std::make_unique<CColourController>(*this); }
     void DestroyController() override { m_controller.reset(); }

@@ -468,6 +468,15 @@ bool HandlersFrame(std::atomic<int>& failures, void** data, int* length) {
     return *data != nullptr;
 }
 
+// Removes the colour handler and ends the driver under the watchdog: after a failed case the
+// driver may be deadlocked, and both wait for handlers still running.
+void RemoveHandlerAndExit(void (*handler)()) {
+    RunWithWatchdog("removing the colour handler and ending the driver", [handler] {
+        EXPECT_EQ(celdra_removehandler_newframe_rgb(handler), 0);
+        celdra_exit();
+    });
+}
+
 // Reads its frame twice over, as a handler working on it would, and checks it each time.
 void CheckingColourHandler() {
     void* data = nullptr;
@@ -668,7 +677,7 @@ TEST_F(ColourSequenceTest, AStopWaitsForTheHandlerStillReadingItsFrame) {
         EXPECT_EQ(g_slow.spoilt.load(), 0) << "the handler read a frame the stop gave back";
         EXPECT_EQ(g_slow.failures.load(), 0);
     });
-    EXPECT_EQ(celdra_removehandler_newframe_rgb(&SlowColourHandler), 0);
+    RemoveHandlerAndExit(&SlowColourHandler);
 }
 
 namespace {
@@ -758,5 +767,5 @@ TEST_F(ColourSequenceTest, AStopFromInsideTheHandlerReturns) {
             EXPECT_EQ(celdra_disable_camera_rgb(), 0);
         });
     }
-    EXPECT_EQ(celdra_removehandler_newframe_rgb(&SelfStoppingColourHandler), 0);
+    RemoveHandlerAndExit(&SelfStoppingColourHandler);
 }

@@ -84,6 +84,9 @@ CELDRA_API int celdra_get_time_since_last_measurement_rgb(int* microseconds);
 CELDRA_API int celdra_enable_camera(void);
 CELDRA_API int celdra_disable_camera(void);
 CELDRA_API int celdra_enable_camera_rgb(void);
+/* With colour events on, called from another thread it waits, without a time limit, until a
+ * colour handler still holding its frame (not given back with celdra_unlock_buffers_rgb)
+ * returns: such a handler must not wait for it. Called inside a handler it does not wait. */
 CELDRA_API int celdra_disable_camera_rgb(void);
 CELDRA_API int celdra_get_connected(void);
 CELDRA_API int celdra_get_connected_rgb(void);

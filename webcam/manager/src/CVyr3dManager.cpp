@@ -296,6 +296,13 @@ VYR3D_ERROR_e CVyr3dManager::InitUnmanaged(uint32_t accessValue, VYR3D_RANGE_e r
         std::lock_guard lock(m_scratchLock);
         m_closing = false;
         for (bool& busy : m_scratchBusy) busy = false;
+        for (int32_t& slot : m_scratchSlot) slot = -1;
+    }
+    {
+        std::lock_guard lock(m_slotsLock);
+        for (int32_t& pins : m_slotPins) pins = 0;
+        m_fillingSlot = -1;
+        m_readHeldBack = false;
     }
     VYR3D_ERROR_e result = m_imageAcquisition->SetImageParameters(imageInfo);
     if (result != VYR3D_SUCCESS) {
@@ -394,6 +401,7 @@ VYR3D_ERROR_e CVyr3dManager::StopManager(bool forLock) {
         return VYR3D_SUCCESS;
     }
     m_started = false;
+    DropHeldBackRead();
     const VYR3D_ERROR_e result = m_imageAcquisition->Stop();
     if (result != VYR3D_SUCCESS) VYR_ERROR(s_logger, "m_imageAcquisition->Stop received error " << result);
     if (m_wmi) {
@@ -642,6 +650,7 @@ void CVyr3dManager::OnSuspend() {
         return;
     }
     Vyr3DSyncSetEvent(m_startIgnoreTimeoutEvent);
+    DropHeldBackRead();
     m_imageAcquisition->Stop();
     VYR_INFO(s_logger, "Completed successfully");
 }

@@ -1,6 +1,7 @@
 // The frame road with a scripted source and engine on injected time.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
 #include <thread>
 
@@ -16,7 +17,21 @@ struct Published {
     uint32_t serial;
     int32_t firstElement;
     bool withImage;
+    bool ownImage;   // every pixel byte after the time word is the fill of the record's frame
 };
+
+uint8_t FillOf(uint32_t frameId) { return static_cast<uint8_t>(frameId % 251 + 1); }
+
+bool CarriesImageOf(const uint8_t* pixels, uint32_t size, uint32_t frameId) {
+    for (uint32_t i = 4; i < size; ++i) {
+        if (pixels[i] != FillOf(frameId)) return false;
+    }
+    return true;
+}
+
+int64_t CameraTime(uint32_t frameId) { return 10000000 + int64_t{frameId} * 330000; }   // 30 a second
+
+constexpr uint32_t kCheckedSize = 4096;   // small images whose every byte is checked
 
 class ManagerTest : public testing::Test {
 protected:
@@ -34,7 +49,7 @@ protected:
             {"/Manager/Warnings/MinEngineFrameRate", "10"},
             {"/Manager/CPUUsage/TrackingMaxCPU", "100"},
             {"/Manager/CPUUsage/IdleMaxCPU", "100"}});
-        m_manager = std::make_unique<CMultiClientManager>(m_source, &m_engine);
+        m_manager = std::make_unique<CMultiClientManager>(m_source, m_engineInUse);
         SImageInfo info;
         ASSERT_EQ(m_manager->Init(77, VYR3D_RANGE_NEAR, &info), VYR3D_SUCCESS);
         ASSERT_EQ(m_manager->RegisterUnmanaged(OnRecord, this, &m_clientId), VYR3D_SUCCESS);
@@ -56,6 +71,8 @@ protected:
         int32_t words = 0;
         VYR3D_SDK_METADATA_GetElementHeader(record, 0, &p.firstElement, &words);
         p.withImage = image != nullptr;
+        const uint32_t checked = self->m_checkSize;
+        p.ownImage = p.withImage && checked > 0 && CarriesImageOf(static_cast<const uint8_t*>(image), checked, p.serial);
         std::lock_guard lock(self->m_lock);
         self->m_records.push_back(p);
         return VYR3D_SUCCESS;
@@ -67,6 +84,12 @@ protected:
             if (p.firstElement == element) out.push_back(p);
         }
         return out;
+    }
+    // Images of kCheckedSize bytes from `source`; OnRecord checks the pixels of every record.
+    void UseCheckedImagesFrom(std::shared_ptr<ScriptedSource> source) {
+        source->sizeImage = kCheckedSize;
+        m_source = std::move(source);
+        m_checkSize = kCheckedSize;
     }
     void StartAndDrainEmptyEntry() {
         ASSERT_EQ(static_cast<IManagerController*>(m_manager.get())->Start(), VYR3D_SUCCESS);
@@ -80,6 +103,8 @@ protected:
     std::unique_ptr<ConfigFolder> m_config;
     std::shared_ptr<ScriptedSource> m_source = std::make_shared<ScriptedSource>();
     ScriptedEngine m_engine;
+    ScriptedEngine* m_engineInUse = &m_engine;
+    std::atomic<uint32_t> m_checkSize{0};   // image bytes OnRecord compares with the frame's fill
     std::unique_ptr<CMultiClientManager> m_manager;
     int32_t m_clientId = -1;
 };
@@ -500,6 +525,390 @@ TEST_F(ManagerTest, SetParamsFromACallbackOnTheWorkerReopensAfterProcess) {
     ASSERT_TRUE(Eventually([&] { return Records(VYR3D_MD_SKELETON).size() == 2; }));
     g_callbackManager = nullptr;
 }
+
+// ---- an engine slower than the source runs round the images ring
+
+// An image the engine has is not written over while a slower engine works on it or its result
+// goes out: once the source comes round to that slot, nothing is asked for until the slot is free
+// (the source drops what it captures meanwhile). What follows the hold-back, per case:
+enum class AfterHoldBack { Nothing, Stop, StopAndStart, StopAndASlowStart, SuspendAndResume, EngineReset, Close };
+
+struct HoldBackCase {
+    const char* name;
+    AfterHoldBack after;
+};
+
+void PrintTo(const HoldBackCase& c, std::ostream* os) { *os << c.name; }
+
+// A source whose start can be held, and which counts the requests it gets while not started.
+class GatedSource : public ScriptedSource {
+public:
+    VYR3D_ERROR_e Start() override {
+        {
+            std::unique_lock lock(m_gateLock);
+            m_starting = true;
+            m_gateChanged.notify_all();
+            m_gateChanged.wait(lock, [&] { return !m_holdStarts; });
+        }
+        return ScriptedSource::Start();
+    }
+    VYR3D_ERROR_e ReadASample(SImageHeader* header) override {
+        if (GetImageAcquisitionState() != IMAGE_ACQUISITION_STATE_STARTED) ++requestsWhileStopped;
+        return ScriptedSource::ReadASample(header);
+    }
+    void HoldStarts() {
+        std::lock_guard lock(m_gateLock);
+        m_holdStarts = true;
+        m_starting = false;
+    }
+    bool WaitStarting() {
+        std::unique_lock lock(m_gateLock);
+        return m_gateChanged.wait_for(lock, std::chrono::seconds(10), [&] { return m_starting; });
+    }
+    void LetStart() {
+        std::lock_guard lock(m_gateLock);
+        m_holdStarts = false;
+        m_gateChanged.notify_all();
+    }
+
+    std::atomic<int> requestsWhileStopped{0};
+
+private:
+    std::mutex m_gateLock;
+    std::condition_variable m_gateChanged;
+    bool m_holdStarts = false;
+    bool m_starting = false;
+};
+
+class HeldBackRequest : public ManagerTest, public testing::WithParamInterface<HoldBackCase> {
+protected:
+    HeldBackRequest() { UseCheckedImagesFrom(m_gatedSource); }
+    void TearDown() override {
+        m_gatedSource->LetStart();
+        ManagerTest::TearDown();
+    }
+    int32_t Deliver(uint32_t id) { return m_source->Deliver(id, FillOf(id), CameraTime(id)); }
+    std::shared_ptr<GatedSource> m_gatedSource = std::make_shared<GatedSource>();
+
+    bool Published(uint32_t serial) {
+        for (const auto& p : Records(VYR3D_MD_SKELETON)) {
+            if (p.serial == serial) return true;
+        }
+        return false;
+    }
+    void ExpectOwnImages() {
+        for (const auto& p : Records(VYR3D_MD_SKELETON)) EXPECT_TRUE(p.ownImage) << "result of " << p.serial;
+    }
+};
+
+TEST_P(HeldBackRequest, TheSlotOfAnImageTheEngineHasIsAskedForOnlyOnceItsResultIsOut) {
+    const AfterHoldBack after = GetParam().after;
+    LogCapture capture(LogLevel::Debug);
+    StartAndDrainEmptyEntry();
+    uint32_t next = 1;
+    if (after == AfterHoldBack::EngineReset) {
+        // Image 1 stays with the engine, which drops it when it is reset.
+        m_engine.holdResults = true;
+        ASSERT_EQ(Deliver(next++), 0);
+        ASSERT_TRUE(Eventually([&] { return m_engine.Processed().size() == 1; }));
+    }
+    m_engine.blockProcess = true;
+    ASSERT_EQ(Deliver(next++), 0);
+    ASSERT_TRUE(m_engine.WaitBlocked());
+    // Slots 2 to 9, then 0; the next one is image 1's.
+    while (next <= 10) ASSERT_EQ(Deliver(next++), 0) << next - 1;
+    EXPECT_FALSE(m_source->HasRequest());
+    std::vector<uint8_t> image(921600);
+    ASSERT_EQ(m_manager->GetImageById(1, image.data()), VYR3D_SUCCESS);
+    EXPECT_TRUE(CarriesImageOf(image.data(), kCheckedSize, 1));
+    const int reads = m_source->reads;
+    switch (after) {
+    case AfterHoldBack::Nothing:
+        m_engine.Unblock();
+        // Image 10 is taken before 11 comes, which would replace it while it waits.
+        ASSERT_TRUE(Eventually([&] { return m_source->HasRequest() && Published(10); }));
+        EXPECT_TRUE(Published(1));
+        ASSERT_EQ(Deliver(11), 0);
+        ASSERT_TRUE(Eventually([&] { return Published(11); }));
+        break;
+    case AfterHoldBack::Stop:
+        ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
+        m_engine.Unblock();
+        ASSERT_TRUE(Eventually([&] { return Published(10); }));   // the worker is past image 1's result
+        EXPECT_TRUE(Published(1));
+        EXPECT_FALSE(m_source->HasRequest());
+        break;
+    case AfterHoldBack::StopAndStart:
+        ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
+        ASSERT_EQ(static_cast<IManagerController*>(m_manager.get())->Start(), VYR3D_SUCCESS);
+        EXPECT_FALSE(m_source->HasRequest());   // the start's request waits for the slot as well
+        m_engine.Unblock();
+        ASSERT_TRUE(Eventually([&] { return m_source->HasRequest(); }));
+        EXPECT_TRUE(Published(1));
+        ASSERT_EQ(Deliver(11), 0);
+        ASSERT_TRUE(Eventually([&] { return Published(11); }));
+        break;
+    case AfterHoldBack::StopAndASlowStart: {
+        // The result goes out while a start waits for the source: the start alone asks for the
+        // next image, once the source runs.
+        ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
+        m_gatedSource->HoldStarts();
+        std::thread starter([&] { static_cast<IManagerController*>(m_manager.get())->Start(); });
+        ASSERT_TRUE(m_gatedSource->WaitStarting());
+        m_engine.Unblock();
+        ASSERT_TRUE(Eventually([&] { return Published(10); }));
+        EXPECT_FALSE(m_source->HasRequest());
+        m_gatedSource->LetStart();
+        starter.join();
+        EXPECT_EQ(m_gatedSource->requestsWhileStopped, 0);
+        EXPECT_EQ(m_source->reads, reads + 1);
+        ASSERT_EQ(Deliver(11), 0);
+        ASSERT_TRUE(Eventually([&] { return Published(11); }));
+        break;
+    }
+    case AfterHoldBack::SuspendAndResume:
+        m_manager->OnSuspend();
+        m_engine.Unblock();
+        ASSERT_TRUE(Eventually([&] { return Published(10); }));
+        EXPECT_TRUE(Published(1));
+        EXPECT_FALSE(m_source->HasRequest());   // nothing is asked of a source stopped for the suspend
+        m_manager->OnResume();
+        EXPECT_TRUE(m_source->HasRequest());
+        break;
+    case AfterHoldBack::EngineReset:
+        ASSERT_EQ(m_manager->ResetEngine(), VYR3D_SUCCESS);
+        m_engine.Unblock();
+        // The reset engine reports nothing more of images 1 and 2: their slots are free.
+        ASSERT_TRUE(Eventually([&] { return m_source->HasRequest(); }));
+        EXPECT_FALSE(Published(1));
+        ASSERT_EQ(Deliver(11), 0);
+        break;
+    case AfterHoldBack::Close: {
+        std::thread closer([&] { m_manager->Close(); });
+        ASSERT_TRUE(Eventually([&] { return capture.Contains("Waiting for worker thread to exit"); }));
+        m_engine.Unblock();
+        closer.join();
+        EXPECT_FALSE(m_manager->IsInitialized());
+        EXPECT_TRUE(Published(1));
+        EXPECT_FALSE(m_source->HasRequest());
+        break;
+    }
+    }
+    // One request at most followed the hold-back: no second chain of requests.
+    EXPECT_LE(m_source->reads, reads + 2);
+    ExpectOwnImages();
+    EXPECT_EQ(capture.Count("Cannot find frame with id"), 0u);
+    EXPECT_EQ(capture.Count("", LogLevel::Error), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldBackRequest,
+    testing::Values(HoldBackCase{"Nothing", AfterHoldBack::Nothing}, HoldBackCase{"Stop", AfterHoldBack::Stop},
+                    HoldBackCase{"StopAndStart", AfterHoldBack::StopAndStart},
+                    HoldBackCase{"StopAndASlowStart", AfterHoldBack::StopAndASlowStart},
+                    HoldBackCase{"SuspendAndResume", AfterHoldBack::SuspendAndResume},
+                    HoldBackCase{"EngineReset", AfterHoldBack::EngineReset}, HoldBackCase{"Close", AfterHoldBack::Close}),
+    [](const testing::TestParamInfo<HoldBackCase>& info) { return std::string(info.param.name); });
+
+// How far a fast source has run ahead of a slow engine: the test's own progress, which the
+// engine waits on instead of the clock.
+class SourceRun {
+public:
+    void Requested() {
+        std::lock_guard lock(m_lock);
+        m_waiting = false;
+        m_changed.notify_all();
+    }
+    // After a delivery: the source waits when the manager asked for nothing more.
+    void Delivered(ScriptedSource& source) {
+        std::lock_guard lock(m_lock);
+        ++m_delivered;
+        if (!source.HasRequest()) {
+            m_waiting = true;
+            ++m_heldBack;
+        }
+        m_changed.notify_all();
+    }
+    void Done() {
+        std::lock_guard lock(m_lock);
+        m_done = true;
+        m_changed.notify_all();
+    }
+    bool WaitForRequest() {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return !m_waiting; });
+    }
+    // Until the source is `ahead` images past `from`, is held back, or has delivered everything.
+    bool WaitAhead(uint32_t from, uint32_t ahead) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(10),
+                                  [&] { return m_delivered >= from + ahead || m_waiting || m_done; });
+    }
+    uint32_t DeliveredCount() {
+        std::lock_guard lock(m_lock);
+        return m_delivered;
+    }
+    uint32_t HeldBackCount() {
+        std::lock_guard lock(m_lock);
+        return m_heldBack;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    uint32_t m_delivered = 0;
+    uint32_t m_heldBack = 0;
+    bool m_waiting = false;
+    bool m_done = false;
+};
+
+class RunSource : public ScriptedSource {
+public:
+    explicit RunSource(SourceRun& run) : m_run(run) {}
+    VYR3D_ERROR_e ReadASample(SImageHeader* header) override {
+        const VYR3D_ERROR_e result = ScriptedSource::ReadASample(header);
+        m_run.Requested();
+        return result;
+    }
+
+private:
+    SourceRun& m_run;
+};
+
+// Holds each frame until the source has gone more than once round the ring past it, or is held
+// back, then checks the pixels it was given and reports. It reports inside Process (on the
+// worker), or later on a thread of its own, as an engine with its own worker does.
+class SlowEngine : public ScriptedEngine {
+public:
+    static constexpr uint32_t kAhead = CVyr3dManager::kImageSlots + 2;
+
+    explicit SlowEngine(SourceRun& run) : m_run(run) {}
+    ~SlowEngine() override { StopReporting(); }
+
+    void ReportLater() {
+        m_reporter = std::thread([this] {
+            for (;;) {
+                Pending pending;
+                {
+                    std::unique_lock lock(m_pendingLock);
+                    m_pendingChanged.wait(lock, [&] { return m_stop || !m_pending.empty(); });
+                    if (m_pending.empty()) return;
+                    pending = m_pending.front();
+                    m_pending.erase(m_pending.begin());
+                }
+                Finish(pending);
+            }
+        });
+    }
+    void StopReporting() {
+        {
+            std::lock_guard lock(m_pendingLock);
+            m_stop = true;
+        }
+        m_pendingChanged.notify_all();
+        if (m_reporter.joinable()) m_reporter.join();
+    }
+    VYR3D_ERROR_e Process(SImageHeader* image, uint8_t* metadata, int32_t*, SEngineWarnings* warnings,
+                          uint8_t* output) override {
+        Pending pending{Frame{image->m_frameId, image->m_timeStamp, {}, metadata, warnings, output}, image->m_imageData,
+                        image->m_sizeImage, m_run.DeliveredCount()};
+        FillRecord(pending.frame);
+        if (!m_reporter.joinable()) {
+            Finish(pending);
+            return VYR3D_SUCCESS;
+        }
+        {
+            std::lock_guard lock(m_pendingLock);
+            m_pending.push_back(pending);
+        }
+        m_pendingChanged.notify_all();
+        return VYR3D_SUCCESS;
+    }
+
+    std::atomic<int> overwritten{0};   // frames whose pixels changed while the engine had them
+    std::atomic<int> stalls{0};        // waits for the source that ran out of time
+    std::atomic<int> finished{0};
+
+private:
+    struct Pending {
+        Frame frame;
+        const uint8_t* pixels;
+        uint32_t size;
+        uint32_t deliveredBefore;
+    };
+    void Finish(const Pending& pending) {
+        if (!m_run.WaitAhead(pending.deliveredBefore, kAhead)) ++stalls;
+        if (!CarriesImageOf(pending.pixels, pending.size, pending.frame.frameId)) ++overwritten;
+        Report(pending.frame);
+        ++finished;
+    }
+
+    SourceRun& m_run;
+    std::mutex m_pendingLock;
+    std::condition_variable m_pendingChanged;
+    std::vector<Pending> m_pending;
+    bool m_stop = false;
+    std::thread m_reporter;
+};
+
+class SlowEngineRun : public ManagerTest, public testing::WithParamInterface<bool> {
+protected:
+    SlowEngineRun() {
+        UseCheckedImagesFrom(m_runSource);
+        m_engineInUse = &m_slowEngine;
+    }
+    void TearDown() override {
+        m_slowEngine.StopReporting();
+        ManagerTest::TearDown();
+    }
+
+    SourceRun m_run;
+    std::shared_ptr<RunSource> m_runSource = std::make_shared<RunSource>(m_run);
+    SlowEngine m_slowEngine{m_run};
+};
+
+// A source at full speed and an engine that takes more than a ring of images per frame: every
+// image the engine reads and every result published carries its own frame's pixels.
+TEST_P(SlowEngineRun, EveryResultCarriesItsOwnFramesImage) {
+    if (GetParam()) m_slowEngine.ReportLater();
+    LogCapture capture(LogLevel::Warning);
+    StartAndDrainEmptyEntry();
+    constexpr uint32_t kImages = 1000;
+    std::atomic<uint32_t> stuckAt{0};
+    std::thread source([&] {
+        for (uint32_t id = 1; id <= kImages; ++id) {
+            if (!m_run.WaitForRequest() || m_source->Deliver(id, FillOf(id), CameraTime(id)) != 0) {
+                stuckAt = id;
+                break;
+            }
+            m_run.Delivered(*m_source);
+        }
+        m_run.Done();
+    });
+    source.join();
+    ASSERT_EQ(stuckAt, 0u);
+    // The last image is the newest: it is processed whatever was dropped before it.
+    ASSERT_TRUE(Eventually([&] {
+        const auto results = Records(VYR3D_MD_SKELETON);
+        return !results.empty() && results.back().serial == kImages;
+    }));
+    const auto results = Records(VYR3D_MD_SKELETON);
+    EXPECT_GE(results.size(), 10u);
+    for (const auto& p : results) EXPECT_TRUE(p.ownImage) << "result of " << p.serial;
+    const auto previews = Records(VYR3D_MD_PREVIEW);
+    EXPECT_EQ(previews.size(), kImages);
+    for (const auto& p : previews) EXPECT_TRUE(p.ownImage) << "preview of " << p.serial;
+    EXPECT_EQ(m_slowEngine.overwritten, 0);
+    EXPECT_EQ(m_slowEngine.stalls, 0);
+    EXPECT_GT(m_run.HeldBackCount(), 0u);
+    EXPECT_EQ(capture.Count("Cannot find frame with id"), 0u);
+    EXPECT_EQ(capture.Count("", LogLevel::Error), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SlowEngineRun, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ReportingFromItsOwnThread" : "ReportingInsideProcess");
+                         });
 
 // A recording controller that counts what the manager asks of it.
 struct RecorderCounts {

@@ -536,9 +536,27 @@ enum class AfterHoldBack { Nothing, Stop, StopAndStart, StopAndASlowStart, Suspe
 struct HoldBackCase {
     const char* name;
     AfterHoldBack after;
+    int requests;   // the source's requests from the hold-back to the end, image 11's included
 };
 
 void PrintTo(const HoldBackCase& c, std::ostream* os) { *os << c.name; }
+
+// A helper thread joined however the test leaves, once `release` has let it finish.
+class JoinedThread {
+public:
+    JoinedThread(std::function<void()> body, std::function<void()> release)
+        : m_release(std::move(release)), m_thread(std::move(body)) {}
+    ~JoinedThread() { Join(); }
+    void Join() {
+        if (!m_thread.joinable()) return;
+        m_release();
+        m_thread.join();
+    }
+
+private:
+    std::function<void()> m_release;
+    std::thread m_thread;
+};
 
 // A source whose start can be held, and which counts the requests it gets while not started.
 class GatedSource : public ScriptedSource {
@@ -653,13 +671,13 @@ TEST_P(HeldBackRequest, TheSlotOfAnImageTheEngineHasIsAskedForOnlyOnceItsResultI
         // next image, once the source runs.
         ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
         m_gatedSource->HoldStarts();
-        std::thread starter([&] { static_cast<IManagerController*>(m_manager.get())->Start(); });
+        JoinedThread starter([&] { static_cast<IManagerController*>(m_manager.get())->Start(); },
+                             [&] { m_gatedSource->LetStart(); });
         ASSERT_TRUE(m_gatedSource->WaitStarting());
         m_engine.Unblock();
         ASSERT_TRUE(Eventually([&] { return Published(10); }));
         EXPECT_FALSE(m_source->HasRequest());
-        m_gatedSource->LetStart();
-        starter.join();
+        starter.Join();
         EXPECT_EQ(m_gatedSource->requestsWhileStopped, 0);
         EXPECT_EQ(m_source->reads, reads + 1);
         ASSERT_EQ(Deliver(11), 0);
@@ -684,18 +702,17 @@ TEST_P(HeldBackRequest, TheSlotOfAnImageTheEngineHasIsAskedForOnlyOnceItsResultI
         ASSERT_EQ(Deliver(11), 0);
         break;
     case AfterHoldBack::Close: {
-        std::thread closer([&] { m_manager->Close(); });
+        JoinedThread closer([&] { m_manager->Close(); }, [&] { m_engine.Unblock(); });
         ASSERT_TRUE(Eventually([&] { return capture.Contains("Waiting for worker thread to exit"); }));
-        m_engine.Unblock();
-        closer.join();
+        closer.Join();
         EXPECT_FALSE(m_manager->IsInitialized());
         EXPECT_TRUE(Published(1));
         EXPECT_FALSE(m_source->HasRequest());
         break;
     }
     }
-    // One request at most followed the hold-back: no second chain of requests.
-    EXPECT_LE(m_source->reads, reads + 2);
+    // Each image asked for once: no second chain of requests.
+    EXPECT_EQ(m_source->reads, reads + GetParam().requests);
     ExpectOwnImages();
     EXPECT_EQ(capture.Count("Cannot find frame with id"), 0u);
     EXPECT_EQ(capture.Count("", LogLevel::Error), 0u);
@@ -703,11 +720,12 @@ TEST_P(HeldBackRequest, TheSlotOfAnImageTheEngineHasIsAskedForOnlyOnceItsResultI
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeldBackRequest,
-    testing::Values(HoldBackCase{"Nothing", AfterHoldBack::Nothing}, HoldBackCase{"Stop", AfterHoldBack::Stop},
-                    HoldBackCase{"StopAndStart", AfterHoldBack::StopAndStart},
-                    HoldBackCase{"StopAndASlowStart", AfterHoldBack::StopAndASlowStart},
-                    HoldBackCase{"SuspendAndResume", AfterHoldBack::SuspendAndResume},
-                    HoldBackCase{"EngineReset", AfterHoldBack::EngineReset}, HoldBackCase{"Close", AfterHoldBack::Close}),
+    testing::Values(HoldBackCase{"Nothing", AfterHoldBack::Nothing, 2}, HoldBackCase{"Stop", AfterHoldBack::Stop, 0},
+                    HoldBackCase{"StopAndStart", AfterHoldBack::StopAndStart, 2},
+                    HoldBackCase{"StopAndASlowStart", AfterHoldBack::StopAndASlowStart, 2},
+                    HoldBackCase{"SuspendAndResume", AfterHoldBack::SuspendAndResume, 1},
+                    HoldBackCase{"EngineReset", AfterHoldBack::EngineReset, 2},
+                    HoldBackCase{"Close", AfterHoldBack::Close, 0}),
     [](const testing::TestParamInfo<HoldBackCase>& info) { return std::string(info.param.name); });
 
 // How far a fast source has run ahead of a slow engine: the test's own progress, which the

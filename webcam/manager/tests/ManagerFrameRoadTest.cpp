@@ -804,6 +804,7 @@ public:
     ~SlowEngine() override { StopReporting(); }
 
     void ReportLater() {
+        m_reportLater = true;
         m_reporter = std::thread([this] {
             for (;;) {
                 Pending pending;
@@ -831,7 +832,7 @@ public:
         Pending pending{Frame{image->m_frameId, image->m_timeStamp, {}, metadata, warnings, output}, image->m_imageData,
                         image->m_sizeImage, m_run.DeliveredCount()};
         FillRecord(pending.frame);
-        if (!m_reporter.joinable()) {
+        if (!m_reportLater) {
             Finish(pending);
             return VYR3D_SUCCESS;
         }
@@ -866,6 +867,7 @@ private:
     std::condition_variable m_pendingChanged;
     std::vector<Pending> m_pending;
     bool m_stop = false;
+    std::atomic<bool> m_reportLater{false};
     std::thread m_reporter;
 };
 

@@ -984,6 +984,8 @@ TEST(ManagerRecorder, CloseClosesTheRecorderAndPlaybackEndTellsIt) {
     ScriptedEngine engine;
     RecorderCounts counts;
     g_counts = &counts;
+    g_clientCompletions = 0;
+    g_completedBeforeClient = -1;
     {
         // The completion reaches the process's manager.
         ASSERT_EQ(CVyr3dManager::GetInstance(), nullptr);

@@ -59,11 +59,12 @@ public:
     int GetImageSize() override { return static_cast<int>(kFrameBytes); }
     uint32_t GetFourCC() override { return 0; }
 
-    void Deliver(uint32_t frameId) {
+    // False when the manager asked for nothing within a generous bound.
+    bool Deliver(uint32_t frameId) {
         SImageHeader* header = nullptr;
         {
             std::unique_lock lock(m_lock);
-            m_asked.wait(lock, [&] { return m_requested != nullptr; });
+            if (!m_asked.wait_for(lock, std::chrono::seconds(10), [&] { return m_requested != nullptr; })) return false;
             header = std::exchange(m_requested, nullptr);
         }
         header->m_frameId = frameId;
@@ -72,6 +73,7 @@ public:
         std::memcpy(header->m_imageData, &ms, 4);
         header->m_imageData[kFrameBytes - 1] = static_cast<uint8_t>(frameId);
         m_callback(header, m_user);
+        return true;
     }
 
 protected:
@@ -205,7 +207,12 @@ void BM_ManagerCostPerFrame(benchmark::State& state) {
         const double memcmpNs = MemcmpNanoseconds();
         uint32_t frame = 1;
         const double start = ThreadCpuNanoseconds();
-        for (auto _ : state) source->Deliver(frame++);
+        for (auto _ : state) {
+            if (!source->Deliver(frame++)) {
+                state.SkipWithError("the manager asked for no image");
+                break;
+            }
+        }
         const double frameNs = (ThreadCpuNanoseconds() - start) / static_cast<double>(state.iterations());
         static_cast<IManagerController&>(manager).Stop();
         manager.Close();

@@ -68,13 +68,7 @@ VYR3D_ERROR_e CVyr3dManager::HandleNewImage(SImageHeader* imageHeader) {
         if (LogThisDuplicate()) {
             VYR_WARNING(LOGGER, "No new frame received in frame " << imageHeader->m_frameId << ". Retrying...");
         }
-        const VYR3D_ERROR_e result = m_imageAcquisition->ReadASample(imageHeader);
-        if (result != VYR3D_SUCCESS) {
-            VYR_ERROR(LOGGER, "ReadASample (async.) returned error: " << result);
-            Vyr3DSyncSetEvent(m_readErrorEvent);
-            return result;
-        }
-        return VYR3D_SUCCESS;
+        return RequestImage(false, imageHeader);
     }
     {
         std::lock_guard lock(m_cameraFrameRateLock);
@@ -176,21 +170,42 @@ void CVyr3dManager::OnCapturedImage(SImageHeader* imageHeader) {
     PublishMetadata(m_previewMetadata, kMetadataSize, imageHeader->m_imageData);
 }
 
-VYR3D_ERROR_e CVyr3dManager::ReadNextImage() {
-    SImageHeader* header = nullptr;
+VYR3D_ERROR_e CVyr3dManager::ReadNextImage() { return RequestImage(false, nullptr); }
+
+VYR3D_ERROR_e CVyr3dManager::StartRequestChain() { return RequestImage(true, nullptr); }
+
+void CVyr3dManager::EndRequestChain() {
+    std::lock_guard request(m_requestLock);
+    std::lock_guard lock(m_slotsLock);
+    m_requestChain = false;
+    m_readHeldBack = false;
+}
+
+// The next slot, or `again` (a duplicate read once more into its own slot).
+VYR3D_ERROR_e CVyr3dManager::RequestImage(bool startsChain, SImageHeader* again) {
+    std::lock_guard request(m_requestLock);
+    SImageHeader* header = again;
     {
         std::lock_guard lock(m_slotsLock);
-        header = GetFreeImageHeader();
-        const int32_t slot = SlotOf(header);
-        if (slot >= 0 && m_slotPins[slot] > 0) {
-            // The engine still has the image there, or its result is going out: the source
-            // waits, and drops what it captures meanwhile.
-            m_readHeldBack = true;
-            VYR_DEBUG(LOGGER, "Slot " << slot << " is in use: the next image is asked for once it is free");
+        if (startsChain) m_requestChain = true;
+        if (!m_requestChain) {
+            VYR_DEBUG(LOGGER, "The source is being stopped: no image is asked for");
             return VYR3D_SUCCESS;
         }
-        m_readHeldBack = false;
-        if (slot >= 0) m_fillingSlot = slot;
+        if (header == nullptr) {
+            header = GetFreeImageHeader();
+            const int32_t slot = SlotOf(header);
+            if (slot >= 0 && m_slotPins[slot] > 0) {
+                // The engine still has the image there, or its result is going out: the source
+                // waits, and drops what it captures meanwhile.
+                m_readHeldBack = true;
+                m_heldBackSinceCheck = true;
+                VYR_DEBUG(LOGGER, "Slot " << slot << " is in use: the next image is asked for once it is free");
+                return VYR3D_SUCCESS;
+            }
+            m_readHeldBack = false;
+            if (slot >= 0) m_fillingSlot = slot;
+        }
     }
     if (header == nullptr) {
         VYR_ERROR(LOGGER, "Out of memory!");
@@ -230,21 +245,19 @@ void CVyr3dManager::PinSlot(const SImageHeader* header) {
 
 void CVyr3dManager::ReleaseSlot(int32_t slot) {
     if (slot < 0 || slot >= kImageSlots) return;
+    // A stop of the source comes before the decision or after the request.
+    std::lock_guard request(m_requestLock);
     bool readNow = false;
     {
         std::lock_guard lock(m_slotsLock);
         if (m_slotPins[slot] > 0) --m_slotPins[slot];
+        // A request is held back only while the chain runs: a stop drops it.
         if (m_readHeldBack && m_slotPins[slot] == 0 && SlotOf(GetFreeImageHeader()) == slot) {
             m_readHeldBack = false;
             readNow = true;
         }
     }
-    if (readNow && m_started) ReadNextImage();
-}
-
-void CVyr3dManager::DropHeldBackRead() {
-    std::lock_guard lock(m_slotsLock);
-    m_readHeldBack = false;
+    if (readNow) ReadNextImage();
 }
 
 // ---- worker
@@ -255,13 +268,13 @@ unsigned CVyr3dManager::WorkerThreadProc(void* manager) {
 
 void CVyr3dManager::RestartSource(const char* prefix) {
     if (!m_started || m_imageAcquisition->GetImageAcquisitionState() == IMAGE_ACQUISITION_STATE_PAUSED) return;
-    DropHeldBackRead();
+    EndRequestChain();
     VYR_INFO(LOGGER, prefix << "calling stop");
     m_imageAcquisition->Stop();
     Sleep(1000);
     VYR_INFO(LOGGER, prefix << "calling start");
     m_imageAcquisition->Start();
-    ReadNextImage();
+    StartRequestChain();
 }
 
 unsigned CVyr3dManager::WorkerProc() {
@@ -486,7 +499,14 @@ void CVyr3dManager::CheckForWarnings(uint8_t* metadata, SEngineWarnings* warning
         std::lock_guard lock(m_cameraFrameRateLock);
         cameraRate = m_cameraFrameRate.GetFrameRate();
     }
-    if (cameraRate > 0.0 && static_cast<double>(m_minCameraFrameRate / divisor) > cameraRate && frameNumber > 500u) {
+    // A camera whose requests waited for the engine's slots delivers at the engine's pace.
+    bool heldBack = false;
+    {
+        std::lock_guard lock(m_slotsLock);
+        heldBack = std::exchange(m_heldBackSinceCheck, false);
+    }
+    if (!heldBack && cameraRate > 0.0 && static_cast<double>(m_minCameraFrameRate / divisor) > cameraRate &&
+        frameNumber > 500u) {
         VYR_WARNING(LOGGER, "Camera frame rate is too low: " << cameraRate);
         AddWarning(warnings, VYR3D_WARNING_CAMERA_FRAME_RATE_TOO_LOW);
         return;

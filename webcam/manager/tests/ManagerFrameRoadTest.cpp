@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "vyr3d_manager_testing/ManagerTestSupport.h"
 #include "Vyr3dLogger/LogCapture.h"
@@ -39,8 +40,11 @@ protected:
         SManagerTimings timings;
         timings.workerTimeoutMs = m_timeoutMs;
         timings.sleep = [this](uint32_t ms) {
-            std::lock_guard lock(m_lock);
-            m_sleeps.push_back(ms);
+            {
+                std::lock_guard lock(m_lock);
+                m_sleeps.push_back(ms);
+            }
+            if (m_inSleep) m_inSleep();
         };
         CVyr3dManager::SetTimings(timings);
         m_config = std::make_unique<ConfigFolder>(std::map<std::string, std::string>{
@@ -49,12 +53,25 @@ protected:
             {"/Manager/Warnings/MinEngineFrameRate", "10"},
             {"/Manager/CPUUsage/TrackingMaxCPU", "100"},
             {"/Manager/CPUUsage/IdleMaxCPU", "100"}});
+        MakeManager();
+    }
+    // A manager of m_source and m_engineInUse with one client, on the timings set last.
+    void MakeManager() {
         m_manager = std::make_unique<CMultiClientManager>(m_source, m_engineInUse);
         SImageInfo info;
         ASSERT_EQ(m_manager->Init(77, VYR3D_RANGE_NEAR, &info), VYR3D_SUCCESS);
+        {
+            std::lock_guard lock(m_lock);
+            m_records.clear();
+        }
         ASSERT_EQ(m_manager->RegisterUnmanaged(OnRecord, this, &m_clientId), VYR3D_SUCCESS);
         const tagVYR3D_MD_GESTURE_e all = VYR3D_MD_ALL;
         ASSERT_EQ(m_manager->EnableGestures(m_clientId, 1, &all), VYR3D_SUCCESS);
+    }
+    void RemakeManager(const SManagerTimings& timings) {
+        m_manager.reset();
+        CVyr3dManager::SetTimings(timings);
+        MakeManager();
     }
     void TearDown() override {
         m_engine.Unblock();
@@ -99,6 +116,7 @@ protected:
     uint32_t m_timeoutMs = 100000;
     std::mutex m_lock;
     std::vector<uint32_t> m_sleeps;
+    std::function<void()> m_inSleep;   // what the manager's sleeps do, set before they can come
     std::vector<Published> m_records;
     std::unique_ptr<ConfigFolder> m_config;
     std::shared_ptr<ScriptedSource> m_source = std::make_shared<ScriptedSource>();
@@ -363,17 +381,8 @@ TEST_F(ManagerTest, FrameRateWarnings) {
             const size_t done = m_engine.Processed().size() - base;
             return kSinceBootMs + static_cast<uint32_t>(done > 0 ? done - 1 : 0) * gap;
         });
-        CVyr3dManager::SetTimings(timings);
-        m_manager = std::make_unique<CMultiClientManager>(m_source, &m_engine);
-        SImageInfo info;
-        ASSERT_EQ(m_manager->Init(77, VYR3D_RANGE_NEAR, &info), VYR3D_SUCCESS);
-        {
-            std::lock_guard lock(m_lock);
-            m_records.clear();
-        }
-        ASSERT_EQ(m_manager->RegisterUnmanaged(OnRecord, this, &m_clientId), VYR3D_SUCCESS);
-        const tagVYR3D_MD_GESTURE_e all = VYR3D_MD_ALL;
-        ASSERT_EQ(m_manager->EnableGestures(m_clientId, 1, &all), VYR3D_SUCCESS);
+        RemakeManager(timings);
+        ASSERT_FALSE(HasFatalFailure());
         m_engine.SetElements({VYR3D_MD_STATE}, c.state);
         StartAndDrainEmptyEntry();
         for (uint32_t k = 0; k < 3; ++k) {
@@ -598,16 +607,10 @@ private:
     bool m_starting = false;
 };
 
-class HeldBackRequest : public ManagerTest, public testing::WithParamInterface<HoldBackCase> {
+// Images of checked pixels, each delivered with its frame's fill and camera time.
+class CheckedImagesTest : public ManagerTest {
 protected:
-    HeldBackRequest() { UseCheckedImagesFrom(m_gatedSource); }
-    void TearDown() override {
-        m_gatedSource->LetStart();
-        ManagerTest::TearDown();
-    }
     int32_t Deliver(uint32_t id) { return m_source->Deliver(id, FillOf(id), CameraTime(id)); }
-    std::shared_ptr<GatedSource> m_gatedSource = std::make_shared<GatedSource>();
-
     bool Published(uint32_t serial) {
         for (const auto& p : Records(VYR3D_MD_SKELETON)) {
             if (p.serial == serial) return true;
@@ -617,6 +620,16 @@ protected:
     void ExpectOwnImages() {
         for (const auto& p : Records(VYR3D_MD_SKELETON)) EXPECT_TRUE(p.ownImage) << "result of " << p.serial;
     }
+};
+
+class HeldBackRequest : public CheckedImagesTest, public testing::WithParamInterface<HoldBackCase> {
+protected:
+    HeldBackRequest() { UseCheckedImagesFrom(m_gatedSource); }
+    void TearDown() override {
+        m_gatedSource->LetStart();
+        ManagerTest::TearDown();
+    }
+    std::shared_ptr<GatedSource> m_gatedSource = std::make_shared<GatedSource>();
 };
 
 TEST_P(HeldBackRequest, TheSlotOfAnImageTheEngineHasIsAskedForOnlyOnceItsResultIsOut) {
@@ -727,6 +740,269 @@ INSTANTIATE_TEST_SUITE_P(
                     HoldBackCase{"EngineReset", AfterHoldBack::EngineReset, 2},
                     HoldBackCase{"Close", AfterHoldBack::Close, 0}),
     [](const testing::TestParamInfo<HoldBackCase>& info) { return std::string(info.param.name); });
+
+// A source whose stop first delivers the sample on its way, as the camera's stop lets the
+// sample being handled finish; it can refuse one request, and take a step once started.
+class InFlightSource : public GatedSource {
+public:
+    VYR3D_ERROR_e Stop() override {
+        if (auto step = std::exchange(inStop, nullptr)) step();
+        return GatedSource::Stop();
+    }
+    VYR3D_ERROR_e Start() override {
+        const VYR3D_ERROR_e result = GatedSource::Start();
+        if (auto step = std::exchange(onceStarted, nullptr)) step();
+        return result;
+    }
+    VYR3D_ERROR_e ReadASample(SImageHeader* header) override {
+        const VYR3D_ERROR_e result = GatedSource::ReadASample(header);
+        return failNextRead.exchange(false) ? VYR3D_ERROR_ACQUISITION : result;
+    }
+
+    // Set before the manager can call them.
+    std::function<void()> inStop;
+    std::function<void()> onceStarted;
+    std::atomic<bool> failNextRead{false};
+};
+
+// An engine that keeps one frame's result until the test lets it out, fails another frame, and
+// when gated takes each frame only once the test lets it in.
+class OneFrameEngine : public ScriptedEngine {
+public:
+    VYR3D_ERROR_e Process(SImageHeader* image, uint8_t* metadata, int32_t* size, SEngineWarnings* warnings,
+                          uint8_t* output) override {
+        {
+            std::unique_lock lock(m_lock);
+            ++m_entered;
+            m_changed.notify_all();
+            m_changed.wait(lock, [&] { return !m_gated || m_allowed >= m_entered; });
+        }
+        if (image->m_frameId == failId) {
+            ++failed;
+            return VYR3D_ERROR_GENERAL;
+        }
+        if (image->m_frameId != holdId) return ScriptedEngine::Process(image, metadata, size, warnings, output);
+        Frame frame{image->m_frameId, image->m_timeStamp, {}, metadata, warnings, output};
+        FillRecord(frame);
+        std::lock_guard lock(m_lock);
+        m_held = frame;
+        m_holding = true;
+        m_changed.notify_all();
+        return VYR3D_SUCCESS;
+    }
+    bool WaitHolding() {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_holding; });
+    }
+    void LetOut() {
+        Frame frame{};
+        {
+            std::lock_guard lock(m_lock);
+            if (!m_holding) return;
+            frame = m_held;
+            m_holding = false;
+        }
+        Report(frame);
+    }
+    void Gate() {
+        std::lock_guard lock(m_lock);
+        m_gated = true;
+    }
+    void LetOneIn() {
+        std::lock_guard lock(m_lock);
+        ++m_allowed;
+        m_changed.notify_all();
+    }
+    void OpenGate() {
+        std::lock_guard lock(m_lock);
+        m_gated = false;
+        m_changed.notify_all();
+    }
+    bool WaitEntered(int count) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_entered >= count; });
+    }
+
+    std::atomic<uint32_t> holdId{0};
+    std::atomic<uint32_t> failId{0};
+    std::atomic<int> failed{0};
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    Frame m_held{};
+    bool m_holding = false;
+    bool m_gated = false;
+    int m_entered = 0;
+    int m_allowed = 0;
+};
+
+class OneFrameEngineRun : public CheckedImagesTest {
+protected:
+    OneFrameEngineRun() {
+        UseCheckedImagesFrom(m_inFlight);
+        m_engineInUse = &m_oneFrame;
+    }
+    void TearDown() override {
+        m_oneFrame.OpenGate();
+        m_inFlight->LetStart();
+        ManagerTest::TearDown();
+    }
+    std::shared_ptr<InFlightSource> m_inFlight = std::make_shared<InFlightSource>();
+    OneFrameEngine m_oneFrame;
+};
+
+// A frame the engine fails lets go of its slot: the source comes round to it, and on.
+TEST_F(OneFrameEngineRun, AFrameTheEngineFailsLetsGoOfItsSlot) {
+    LogCapture capture(LogLevel::Warning);
+    m_oneFrame.failId = 2;
+    StartAndDrainEmptyEntry();
+    constexpr uint32_t kImages = 2 * CVyr3dManager::kImageSlots + 2;
+    for (uint32_t id = 1; id <= kImages; ++id) {
+        ASSERT_TRUE(Eventually([&] { return m_source->HasRequest(); })) << "no request for image " << id;
+        ASSERT_EQ(Deliver(id), 0);
+        // Each image reaches the engine before the next one can replace it in the queue.
+        ASSERT_TRUE(Eventually([&] { return id == 2 ? m_oneFrame.failed == 1 : m_oneFrame.lastProcessedId == id; }))
+            << id;
+    }
+    ASSERT_TRUE(Eventually([&] { return Published(kImages); }));
+    EXPECT_FALSE(Published(2));
+    ExpectOwnImages();
+    EXPECT_EQ(capture.Count("Error processing image"), 1u);
+    EXPECT_EQ(capture.Count("Cannot find frame with id"), 0u);
+}
+
+// The slot the source is filling still holds the oldest image, which is being written over: no
+// reader gets it.
+TEST_F(OneFrameEngineRun, TheSlotBeingFilledGivesNoImage) {
+    StartAndDrainEmptyEntry();
+    for (uint32_t id = 1; id <= CVyr3dManager::kImageSlots; ++id) {
+        ASSERT_EQ(Deliver(id), 0);
+        ASSERT_TRUE(Eventually([&] { return Published(id); })) << id;
+    }
+    ASSERT_TRUE(m_source->HasRequest());   // for image 1's slot
+    LogCapture capture;
+    std::vector<uint8_t> image(921600);
+    EXPECT_NE(m_manager->GetImageById(1, image.data()), VYR3D_SUCCESS);
+    EXPECT_EQ(capture.Count("Cannot find frame with id 1"), 1u);
+    ASSERT_EQ(m_manager->GetImageById(2, image.data()), VYR3D_SUCCESS);
+    EXPECT_TRUE(CarriesImageOf(image.data(), kCheckedSize, 2));
+}
+
+// A camera whose requests wait for the engine's slots delivers at the engine's pace: the slow
+// engine is warned of, not the camera.
+TEST_F(OneFrameEngineRun, ACameraHeldBackBySlowEngineIsNotWarnedOf) {
+    constexpr uint32_t kSinceBootMs = 72000000;
+    constexpr uint32_t kGapMs = 200;   // 5 a second, camera and engine
+    constexpr uint32_t kFirstId = 601;
+    SManagerTimings timings;
+    timings.sleep = [](uint32_t) {};
+    timings.clock = std::make_shared<FrameClock>([this] {
+        const size_t done = m_oneFrame.Processed().size();
+        return kSinceBootMs + static_cast<uint32_t>(done > 0 ? done - 1 : 0) * kGapMs;
+    });
+    RemakeManager(timings);
+    ASSERT_FALSE(HasFatalFailure());
+    m_oneFrame.SetElements({VYR3D_MD_STATE});
+    m_oneFrame.Gate();
+    StartAndDrainEmptyEntry();
+    uint32_t next = kFirstId;
+    auto deliver = [&] {
+        const uint32_t id = next++;
+        return m_source->Deliver(id, FillOf(id), (int64_t{kSinceBootMs} + int64_t{id - kFirstId} * kGapMs) * 10000);
+    };
+    ASSERT_EQ(deliver(), 0);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(m_oneFrame.WaitEntered(round + 1));
+        // The source comes round the ring to the engine's image and waits.
+        for (int k = 0; k < 2 * CVyr3dManager::kImageSlots && m_source->HasRequest(); ++k) ASSERT_EQ(deliver(), 0);
+        ASSERT_FALSE(m_source->HasRequest());
+        m_oneFrame.LetOneIn();
+        ASSERT_TRUE(Eventually([&] { return Records(VYR3D_MD_STATE).size() == static_cast<size_t>(round) + 1; }));
+        std::vector<VYR3D_WARNING_e> warnings(8);
+        int32_t count = 8;
+        ASSERT_EQ(m_manager->GetLatestWarnings(warnings.data(), &count), VYR3D_SUCCESS);
+        warnings.resize(static_cast<size_t>(count));
+        // The engine's rate is known from its third frame.
+        const std::vector<int32_t> expected = round >= 2 ? std::vector<int32_t>{VYR3D_WARNING_ENGINE_FRAME_RATE_TOO_LOW}
+                                                         : std::vector<int32_t>{};
+        EXPECT_EQ(std::vector<int32_t>(warnings.begin(), warnings.end()), expected);
+    }
+}
+
+// The camera's stop lets the sample being handled finish: image 10 comes during the stop, while
+// the slot after it is image 1's, with the engine. Neither that delivery nor the release of image
+// 1's slot asks the stopped source for anything; the start that follows asks once.
+enum class StopWith { Suspend, RestartLettingGoWhileStopped, RestartLettingGoOnceStarted };
+
+struct InFlightCase {
+    const char* name;
+    StopWith stop;
+    uint32_t inFlight;   // 10, or 9 once more: a duplicate, which is read again into its slot
+};
+
+void PrintTo(const InFlightCase& c, std::ostream* os) { *os << c.name; }
+
+class SampleInFlightAtAStop : public OneFrameEngineRun, public testing::WithParamInterface<InFlightCase> {};
+
+TEST_P(SampleInFlightAtAStop, AsksTheStoppedSourceForNothingAndTheStartOnce) {
+    const StopWith stop = GetParam().stop;
+    LogCapture capture;
+    StartAndDrainEmptyEntry();
+    m_oneFrame.holdId = 1;
+    m_oneFrame.Gate();
+    m_oneFrame.LetOneIn();
+    ASSERT_EQ(Deliver(1), 0);
+    ASSERT_TRUE(m_oneFrame.WaitHolding());
+    // Image 2 waits to go into the engine while 3 to 8 come: the worker has a scratch pair left
+    // for the images after it while image 1's pair is taken.
+    ASSERT_EQ(Deliver(2), 0);
+    ASSERT_TRUE(m_oneFrame.WaitEntered(2));
+    for (uint32_t id = 3; id <= 8; ++id) ASSERT_EQ(Deliver(id), 0) << id;
+    const uint32_t inFlight = GetParam().inFlight;
+    m_inFlight->inStop = [this, inFlight] { std::thread([this, inFlight] { EXPECT_EQ(Deliver(inFlight), 0); }).join(); };
+    const int reads = m_source->reads;
+    const int starts = m_source->starts;
+    if (stop == StopWith::Suspend) {
+        ASSERT_EQ(Deliver(9), 0);   // and asks for image 10
+        m_manager->OnSuspend();
+        m_oneFrame.LetOut();   // while the worker waits at the gate: one result at a time
+        m_oneFrame.OpenGate();
+        ASSERT_TRUE(Eventually([&] { return Published(1) && Published(inFlight); }));
+        EXPECT_FALSE(m_source->HasRequest());
+        m_manager->OnResume();
+    } else {
+        // The source refuses the request for image 10, whose sample is on its way all the same:
+        // the worker restarts the source.
+        auto letOut = [this] { m_oneFrame.LetOut(); };
+        if (stop == StopWith::RestartLettingGoWhileStopped) {
+            m_inSleep = letOut;
+        } else {
+            m_inFlight->onceStarted = letOut;
+        }
+        m_inFlight->failNextRead = true;
+        EXPECT_NE(Deliver(9), 0);
+        m_oneFrame.OpenGate();
+        ASSERT_TRUE(Eventually([&] {
+            return m_source->starts == starts + 1 && m_source->HasRequest() && Published(1) && Published(inFlight);
+        }));
+    }
+    EXPECT_TRUE(m_source->HasRequest());
+    EXPECT_EQ(m_inFlight->requestsWhileStopped, 0);
+    EXPECT_EQ(m_source->reads, reads + 2);   // image 10's, then the start's
+    ExpectOwnImages();
+    EXPECT_EQ(capture.Count("Cannot find frame with id"), 0u);
+    EXPECT_EQ(capture.Count("Timeout/Read Error: Entered"), stop == StopWith::Suspend ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SampleInFlightAtAStop,
+    testing::Values(InFlightCase{"Suspend", StopWith::Suspend, 10},
+                    InFlightCase{"SuspendWithADuplicate", StopWith::Suspend, 9},
+                    InFlightCase{"RestartLettingGoWhileStopped", StopWith::RestartLettingGoWhileStopped, 10},
+                    InFlightCase{"RestartLettingGoOnceStarted", StopWith::RestartLettingGoOnceStarted, 10}),
+    [](const testing::TestParamInfo<InFlightCase>& info) { return std::string(info.param.name); });
 
 // How far a fast source has run ahead of a slow engine: the test's own progress, which the
 // engine waits on instead of the clock.

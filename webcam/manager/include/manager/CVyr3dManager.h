@@ -194,8 +194,12 @@ private:
     // drops it); a request held back for its slot goes out once the pin is released.
     void PinSlot(const SImageHeader* header);
     void ReleaseSlot(int32_t slot);
-    // A stop of the source ends the request chain: a request held back is not sent any more.
-    void DropHeldBackRead();
+    // The source's requests form one chain, from a start of the source (the manager's start,
+    // a resume, a restart) to its next stop. A delivery or a released pin continues a running
+    // chain only: a source being stopped is asked for nothing, and a start makes one chain.
+    VYR3D_ERROR_e StartRequestChain();
+    void EndRequestChain();
+    VYR3D_ERROR_e RequestImage(bool startsChain, SImageHeader* again);
     void Sleep(uint32_t ms) const { m_timings.sleep(ms); }
     // Stops the manager for a playback completion without waiting for a start or stop under
     // way, which may be joining the playback thread; `stopped` is false when one was under way.
@@ -275,7 +279,12 @@ private:
     std::mutex m_slotsLock;
     int32_t m_slotPins[kImageSlots] = {};
     int32_t m_fillingSlot = -1;
+    bool m_requestChain = false;   // the source runs and may be asked for images
     bool m_readHeldBack = false;   // the next request waits for its slot's pin to go
+    bool m_heldBackSinceCheck = false;   // a request waited since the last rate check
+    // Held while a request is decided and sent, so that a stop of the source waits for it
+    // (recursive: a source may deliver inside its ReadASample).
+    std::recursive_mutex m_requestLock;
 
     // A reopen of the engine that SetParams hands to the worker.
     std::mutex m_reopenLock;

@@ -7,9 +7,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "CMetadataEncoder.h"
@@ -21,7 +24,8 @@ namespace {
 constexpr size_t kFrameBytes = 921600;
 
 // A camera that hands back the slot it was asked to fill; the pixels of every slot stay zero
-// but for the last byte, so the duplicate test compares the whole frame.
+// but for the last byte, so the duplicate test compares the whole frame. While the engine still
+// has the image of the next slot the manager asks for nothing: the camera waits for the request.
 class BenchSource : public IImageAcquisition {
 public:
     VYR3D_ERROR_e Init() override { return VYR3D_SUCCESS; }
@@ -29,7 +33,11 @@ public:
     VYR3D_ERROR_e Start() override { return VYR3D_SUCCESS; }
     VYR3D_ERROR_e Stop() override { return VYR3D_SUCCESS; }
     VYR3D_ERROR_e ReadASample(SImageHeader* header) override {
-        m_requested = header;
+        {
+            std::lock_guard lock(m_lock);
+            m_requested = header;
+        }
+        m_asked.notify_one();
         return VYR3D_SUCCESS;
     }
     VYR3D_ERROR_e SetImageAcquisitionCallback(ImageAcquisitionCallback callback, void* user) override {
@@ -51,21 +59,29 @@ public:
     int GetImageSize() override { return static_cast<int>(kFrameBytes); }
     uint32_t GetFourCC() override { return 0; }
 
-    void Deliver(uint32_t frameId) {
-        SImageHeader* header = m_requested;
-        m_requested = nullptr;
+    // False when the manager asked for nothing within a generous bound.
+    bool Deliver(uint32_t frameId) {
+        SImageHeader* header = nullptr;
+        {
+            std::unique_lock lock(m_lock);
+            if (!m_asked.wait_for(lock, std::chrono::seconds(10), [&] { return m_requested != nullptr; })) return false;
+            header = std::exchange(m_requested, nullptr);
+        }
         header->m_frameId = frameId;
         header->m_timeStamp = static_cast<int64_t>(frameId) * 333333;
         const uint32_t ms = static_cast<uint32_t>(header->m_timeStamp / 10000);
         std::memcpy(header->m_imageData, &ms, 4);
         header->m_imageData[kFrameBytes - 1] = static_cast<uint8_t>(frameId);
         m_callback(header, m_user);
+        return true;
     }
 
 protected:
     void SetImageAcquisitionState(EImageAcquisitionState) override {}
 
 private:
+    std::mutex m_lock;
+    std::condition_variable m_asked;
     SImageHeader* m_requested = nullptr;
     ImageAcquisitionCallback m_callback = nullptr;
     void* m_user = nullptr;
@@ -191,7 +207,12 @@ void BM_ManagerCostPerFrame(benchmark::State& state) {
         const double memcmpNs = MemcmpNanoseconds();
         uint32_t frame = 1;
         const double start = ThreadCpuNanoseconds();
-        for (auto _ : state) source->Deliver(frame++);
+        for (auto _ : state) {
+            if (!source->Deliver(frame++)) {
+                state.SkipWithError("the manager asked for no image");
+                break;
+            }
+        }
         const double frameNs = (ThreadCpuNanoseconds() - start) / static_cast<double>(state.iterations());
         static_cast<IManagerController&>(manager).Stop();
         manager.Close();

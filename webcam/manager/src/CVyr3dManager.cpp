@@ -296,6 +296,15 @@ VYR3D_ERROR_e CVyr3dManager::InitUnmanaged(uint32_t accessValue, VYR3D_RANGE_e r
         std::lock_guard lock(m_scratchLock);
         m_closing = false;
         for (bool& busy : m_scratchBusy) busy = false;
+        for (int32_t& slot : m_scratchSlot) slot = -1;
+    }
+    {
+        std::lock_guard lock(m_slotsLock);
+        for (int32_t& pins : m_slotPins) pins = 0;
+        m_fillingSlot = -1;
+        m_requestChain = false;
+        m_readHeldBack = false;
+        m_heldBackSinceCheck = false;
     }
     VYR3D_ERROR_e result = m_imageAcquisition->SetImageParameters(imageInfo);
     if (result != VYR3D_SUCCESS) {
@@ -394,6 +403,7 @@ VYR3D_ERROR_e CVyr3dManager::StopManager(bool forLock) {
         return VYR3D_SUCCESS;
     }
     m_started = false;
+    EndRequestChain();
     const VYR3D_ERROR_e result = m_imageAcquisition->Stop();
     if (result != VYR3D_SUCCESS) VYR_ERROR(s_logger, "m_imageAcquisition->Stop received error " << result);
     if (m_wmi) {
@@ -565,7 +575,7 @@ VYR3D_ERROR_e CVyr3dManager::HandleStartCameraAsynFunc() {
             m_imageQueue.push_front(nullptr);
         }
         Vyr3DSyncSetEvent(m_pendingCaptureImages);
-        result = ReadNextImage();
+        result = StartRequestChain();
         if (result == VYR3D_SUCCESS) {
             VYR_DEBUG(s_logger, "Completed successfully");
             return VYR3D_SUCCESS;
@@ -642,6 +652,7 @@ void CVyr3dManager::OnSuspend() {
         return;
     }
     Vyr3DSyncSetEvent(m_startIgnoreTimeoutEvent);
+    EndRequestChain();
     m_imageAcquisition->Stop();
     VYR_INFO(s_logger, "Completed successfully");
 }
@@ -655,7 +666,7 @@ void CVyr3dManager::OnResume() {
         return;
     }
     m_imageAcquisition->Start();
-    ReadNextImage();
+    StartRequestChain();
     Vyr3DSyncSetEvent(m_stopIgnoreTimeoutEvent);
     VYR_INFO(s_logger, "Completed successfully");
 }

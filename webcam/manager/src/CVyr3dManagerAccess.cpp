@@ -46,11 +46,15 @@ VYR3D_ERROR_e CVyr3dManager::GetLastImageEx(uint8_t* image, uint32_t* frameId, u
 
 // The newest slot first: the slots not written yet carry frame id 0 as well, and a source
 // whose ids start again (a file played once more) leaves older images with the same id. The
-// slot after the newest is the one the source is filling: it holds no published image.
+// slot the source is filling holds no published image; the slot after the newest holds the
+// oldest one while the request for it is held back.
 SImageHeader* CVyr3dManager::FindImage(uint32_t frameId) {
+    std::lock_guard lock(m_slotsLock);
     const int32_t slots = m_imagesBuffer.GetNumOfBuffers();
-    for (int32_t n = 0; n + 1 < slots; ++n) {
-        const int32_t index = ((m_imagesBuffer.GetIndex() - n) % slots + slots) % slots;
+    const int32_t newest = m_imagesBuffer.GetIndex();
+    for (int32_t n = 0; n < slots; ++n) {
+        const int32_t index = ((newest - n) % slots + slots) % slots;
+        if (index == m_fillingSlot) continue;
         auto* header = reinterpret_cast<SImageHeader*>(m_imagesBuffer.GetBuffer(index));
         if (header != nullptr && header->m_frameId == frameId) return header;
     }

@@ -1,5 +1,7 @@
 // The frame road of the manager: intake, queue, worker, processing and publication.
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "Vyr3dLogger/Logger.h"
 #include "Vyr3dMetadata/VYR3D_SDK_Metadata.h"
@@ -66,13 +68,7 @@ VYR3D_ERROR_e CVyr3dManager::HandleNewImage(SImageHeader* imageHeader) {
         if (LogThisDuplicate()) {
             VYR_WARNING(LOGGER, "No new frame received in frame " << imageHeader->m_frameId << ". Retrying...");
         }
-        const VYR3D_ERROR_e result = m_imageAcquisition->ReadASample(imageHeader);
-        if (result != VYR3D_SUCCESS) {
-            VYR_ERROR(LOGGER, "ReadASample (async.) returned error: " << result);
-            Vyr3DSyncSetEvent(m_readErrorEvent);
-            return result;
-        }
-        return VYR3D_SUCCESS;
+        return RequestImage(false, imageHeader);
     }
     {
         std::lock_guard lock(m_cameraFrameRateLock);
@@ -158,18 +154,59 @@ VYR3D_ERROR_e CVyr3dManager::RemoveImageFromQueue(SImageHeader*& imageHeader) {
         VYR_ERROR(LOGGER, "Error setting processing event");
         return VYR3D_ERROR_GENERAL;
     }
+    // Out of the queue the image is no longer the newest: the source may come round to it.
+    PinSlot(imageHeader);
     return VYR3D_SUCCESS;
 }
 
 void CVyr3dManager::OnCapturedImage(SImageHeader* imageHeader) {
-    m_imagesWriter.AdvanceBuffer();
+    {
+        std::lock_guard lock(m_slotsLock);
+        m_imagesWriter.AdvanceBuffer();
+        if (SlotOf(imageHeader) == m_fillingSlot) m_fillingSlot = -1;
+    }
     SetRecordSerialNum(m_previewMetadata, imageHeader->m_frameId);
     SetRecordTimeStamp(m_previewMetadata, MillisecondTime(imageHeader));
     PublishMetadata(m_previewMetadata, kMetadataSize, imageHeader->m_imageData);
 }
 
-VYR3D_ERROR_e CVyr3dManager::ReadNextImage() {
-    SImageHeader* header = GetFreeImageHeader();
+VYR3D_ERROR_e CVyr3dManager::ReadNextImage() { return RequestImage(false, nullptr); }
+
+VYR3D_ERROR_e CVyr3dManager::StartRequestChain() { return RequestImage(true, nullptr); }
+
+void CVyr3dManager::EndRequestChain() {
+    std::lock_guard request(m_requestLock);
+    std::lock_guard lock(m_slotsLock);
+    m_requestChain = false;
+    m_readHeldBack = false;
+}
+
+// The next slot, or `again` (a duplicate read once more into its own slot).
+VYR3D_ERROR_e CVyr3dManager::RequestImage(bool startsChain, SImageHeader* again) {
+    std::lock_guard request(m_requestLock);
+    SImageHeader* header = again;
+    {
+        std::lock_guard lock(m_slotsLock);
+        if (startsChain) m_requestChain = true;
+        if (!m_requestChain) {
+            VYR_DEBUG(LOGGER, "The source is being stopped: no image is asked for");
+            return VYR3D_SUCCESS;
+        }
+        if (header == nullptr) {
+            header = GetFreeImageHeader();
+            const int32_t slot = SlotOf(header);
+            if (slot >= 0 && m_slotPins[slot] > 0) {
+                // The engine still has the image there, or its result is going out: the source
+                // waits, and drops what it captures meanwhile.
+                m_readHeldBack = true;
+                m_heldBackSinceCheck = true;
+                VYR_DEBUG(LOGGER, "Slot " << slot << " is in use: the next image is asked for once it is free");
+                return VYR3D_SUCCESS;
+            }
+            m_readHeldBack = false;
+            if (slot >= 0) m_fillingSlot = slot;
+        }
+    }
     if (header == nullptr) {
         VYR_ERROR(LOGGER, "Out of memory!");
         return VYR3D_ERROR_GENERAL;
@@ -188,6 +225,41 @@ SImageHeader* CVyr3dManager::GetFreeImageHeader() {
     return reinterpret_cast<SImageHeader*>(m_imagesBuffer.GetNextBuffer());
 }
 
+int32_t CVyr3dManager::SlotOf(const SImageHeader* header) {
+    const int32_t slots = std::min(m_imagesBuffer.GetNumOfBuffers(), kImageSlots);
+    if (header == nullptr || slots == 0) return -1;
+    const auto base = reinterpret_cast<uintptr_t>(m_imagesBuffer.GetBuffer(0));
+    const auto at = reinterpret_cast<uintptr_t>(header);
+    const auto size = static_cast<uintptr_t>(m_imagesBuffer.GetBufferSize());
+    if (at < base || size == 0 || (at - base) % size != 0 || (at - base) / size >= static_cast<uintptr_t>(slots)) {
+        return -1;
+    }
+    return static_cast<int32_t>((at - base) / size);
+}
+
+void CVyr3dManager::PinSlot(const SImageHeader* header) {
+    std::lock_guard lock(m_slotsLock);
+    const int32_t slot = SlotOf(header);
+    if (slot >= 0) ++m_slotPins[slot];
+}
+
+void CVyr3dManager::ReleaseSlot(int32_t slot) {
+    if (slot < 0 || slot >= kImageSlots) return;
+    // A stop of the source comes before the decision or after the request.
+    std::lock_guard request(m_requestLock);
+    bool readNow = false;
+    {
+        std::lock_guard lock(m_slotsLock);
+        if (m_slotPins[slot] > 0) --m_slotPins[slot];
+        // A request is held back only while the chain runs: a stop drops it.
+        if (m_readHeldBack && m_slotPins[slot] == 0 && SlotOf(GetFreeImageHeader()) == slot) {
+            m_readHeldBack = false;
+            readNow = true;
+        }
+    }
+    if (readNow) ReadNextImage();
+}
+
 // ---- worker
 
 unsigned CVyr3dManager::WorkerThreadProc(void* manager) {
@@ -196,12 +268,13 @@ unsigned CVyr3dManager::WorkerThreadProc(void* manager) {
 
 void CVyr3dManager::RestartSource(const char* prefix) {
     if (!m_started || m_imageAcquisition->GetImageAcquisitionState() == IMAGE_ACQUISITION_STATE_PAUSED) return;
+    EndRequestChain();
     VYR_INFO(LOGGER, prefix << "calling stop");
     m_imageAcquisition->Stop();
     Sleep(1000);
     VYR_INFO(LOGGER, prefix << "calling start");
     m_imageAcquisition->Start();
-    ReadNextImage();
+    StartRequestChain();
 }
 
 unsigned CVyr3dManager::WorkerProc() {
@@ -296,11 +369,14 @@ unsigned CVyr3dManager::WorkerProc() {
 }
 
 void CVyr3dManager::ReleaseScratchPairs() {
+    int32_t slots[kScratchPairs];
     {
         std::lock_guard lock(m_scratchLock);
         for (bool& busy : m_scratchBusy) busy = false;
+        for (int32_t k = 0; k < kScratchPairs; ++k) slots[k] = std::exchange(m_scratchSlot[k], -1);
     }
     m_scratchFree.notify_all();
+    for (int32_t slot : slots) ReleaseSlot(slot);
 }
 
 // ---- processing (worker thread) and results (engine's result thread)
@@ -312,12 +388,19 @@ VYR3D_ERROR_e CVyr3dManager::ProcessNewImage(SImageHeader* imageHeader) {
     }
     VYR_TRACE(LOGGER, "capturedImageHeader->m_frameId=" << imageHeader->m_frameId);
     const uint32_t pair = g_processedFrames.fetch_add(1) % kScratchPairs;
+    // The image's slot was pinned when it left the queue; the pin goes with the pair.
+    const int32_t slot = SlotOf(imageHeader);
     {
         // The engine may still hold the pair's buffers until that frame's result came.
         std::unique_lock lock(m_scratchLock);
         m_scratchFree.wait(lock, [&] { return !m_scratchBusy[pair] || m_closing; });
-        if (m_closing) return VYR3D_ERROR_GENERAL;
+        if (m_closing) {
+            lock.unlock();
+            ReleaseSlot(slot);
+            return VYR3D_ERROR_GENERAL;
+        }
         m_scratchBusy[pair] = true;
+        m_scratchSlot[pair] = slot;
     }
     m_engineWarnings[pair].count = VYR3D_MAX_ENGINE_WARNINGS;
     uint32_t timeWord = 0;
@@ -332,11 +415,14 @@ VYR3D_ERROR_e CVyr3dManager::ProcessNewImage(SImageHeader* imageHeader) {
     const VYR3D_ERROR_e result =
         m_engine->Process(&engineHeader, m_engineMetadata[pair], &metadataSize, &m_engineWarnings[pair], output);
     if (result != VYR3D_SUCCESS) {
+        int32_t pinned = -1;
         {
             std::lock_guard lock(m_scratchLock);
             m_scratchBusy[pair] = false;
+            pinned = std::exchange(m_scratchSlot[pair], -1);
         }
         m_scratchFree.notify_all();
+        ReleaseSlot(pinned);
         VYR_ERROR(LOGGER, "Error processing image");
         return result;
     }
@@ -371,14 +457,19 @@ VYR3D_ERROR_e CVyr3dManager::OnFrameProcessed(uint8_t* metadata, int32_t metadat
     GetImageAddressById(frameId, &image);
     PublishMetadata(metadata, kMetadataSize, image);
     AnalyzeMetadata(metadata);
+    int32_t pinned = -1;
     {
-        // The engine is done with this frame's scratch pair.
+        // The engine is done with this frame's scratch pair, and its image is published.
         std::lock_guard lock(m_scratchLock);
         for (int32_t k = 0; k < kScratchPairs; ++k) {
-            if (metadata == m_engineMetadata[k]) m_scratchBusy[k] = false;
+            if (metadata == m_engineMetadata[k]) {
+                m_scratchBusy[k] = false;
+                pinned = std::exchange(m_scratchSlot[k], -1);
+            }
         }
     }
     m_scratchFree.notify_all();
+    ReleaseSlot(pinned);
     t_resultOf = previousResult;
     m_cpuUsageController.MonitorCpuUsage();
     VYR_DEBUG(LOGGER, "Completed successfully frameId=" << frameId);
@@ -408,7 +499,14 @@ void CVyr3dManager::CheckForWarnings(uint8_t* metadata, SEngineWarnings* warning
         std::lock_guard lock(m_cameraFrameRateLock);
         cameraRate = m_cameraFrameRate.GetFrameRate();
     }
-    if (cameraRate > 0.0 && static_cast<double>(m_minCameraFrameRate / divisor) > cameraRate && frameNumber > 500u) {
+    // A camera whose requests waited for the engine's slots delivers at the engine's pace.
+    bool heldBack = false;
+    {
+        std::lock_guard lock(m_slotsLock);
+        heldBack = std::exchange(m_heldBackSinceCheck, false);
+    }
+    if (!heldBack && cameraRate > 0.0 && static_cast<double>(m_minCameraFrameRate / divisor) > cameraRate &&
+        frameNumber > 500u) {
         VYR_WARNING(LOGGER, "Camera frame rate is too low: " << cameraRate);
         AddWarning(warnings, VYR3D_WARNING_CAMERA_FRAME_RATE_TOO_LOW);
         return;

@@ -1,8 +1,10 @@
 // The frame road with a scripted source and engine on injected time.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "vyr3d_manager_testing/ManagerTestSupport.h"
 #include "Vyr3dLogger/LogCapture.h"
@@ -16,7 +18,21 @@ struct Published {
     uint32_t serial;
     int32_t firstElement;
     bool withImage;
+    bool ownImage;   // every pixel byte after the time word is the fill of the record's frame
 };
+
+uint8_t FillOf(uint32_t frameId) { return static_cast<uint8_t>(frameId % 251 + 1); }
+
+bool CarriesImageOf(const uint8_t* pixels, uint32_t size, uint32_t frameId) {
+    for (uint32_t i = 4; i < size; ++i) {
+        if (pixels[i] != FillOf(frameId)) return false;
+    }
+    return true;
+}
+
+int64_t CameraTime(uint32_t frameId) { return 10000000 + int64_t{frameId} * 330000; }   // 30 a second
+
+constexpr uint32_t kCheckedSize = 4096;   // small images whose every byte is checked
 
 class ManagerTest : public testing::Test {
 protected:
@@ -24,8 +40,11 @@ protected:
         SManagerTimings timings;
         timings.workerTimeoutMs = m_timeoutMs;
         timings.sleep = [this](uint32_t ms) {
-            std::lock_guard lock(m_lock);
-            m_sleeps.push_back(ms);
+            {
+                std::lock_guard lock(m_lock);
+                m_sleeps.push_back(ms);
+            }
+            if (m_inSleep) m_inSleep();
         };
         CVyr3dManager::SetTimings(timings);
         m_config = std::make_unique<ConfigFolder>(std::map<std::string, std::string>{
@@ -34,12 +53,25 @@ protected:
             {"/Manager/Warnings/MinEngineFrameRate", "10"},
             {"/Manager/CPUUsage/TrackingMaxCPU", "100"},
             {"/Manager/CPUUsage/IdleMaxCPU", "100"}});
-        m_manager = std::make_unique<CMultiClientManager>(m_source, &m_engine);
+        MakeManager();
+    }
+    // A manager of m_source and m_engineInUse with one client, on the timings set last.
+    void MakeManager() {
+        m_manager = std::make_unique<CMultiClientManager>(m_source, m_engineInUse);
         SImageInfo info;
         ASSERT_EQ(m_manager->Init(77, VYR3D_RANGE_NEAR, &info), VYR3D_SUCCESS);
+        {
+            std::lock_guard lock(m_lock);
+            m_records.clear();
+        }
         ASSERT_EQ(m_manager->RegisterUnmanaged(OnRecord, this, &m_clientId), VYR3D_SUCCESS);
         const tagVYR3D_MD_GESTURE_e all = VYR3D_MD_ALL;
         ASSERT_EQ(m_manager->EnableGestures(m_clientId, 1, &all), VYR3D_SUCCESS);
+    }
+    void RemakeManager(const SManagerTimings& timings) {
+        m_manager.reset();
+        CVyr3dManager::SetTimings(timings);
+        MakeManager();
     }
     void TearDown() override {
         m_engine.Unblock();
@@ -56,6 +88,8 @@ protected:
         int32_t words = 0;
         VYR3D_SDK_METADATA_GetElementHeader(record, 0, &p.firstElement, &words);
         p.withImage = image != nullptr;
+        const uint32_t checked = self->m_checkSize;
+        p.ownImage = p.withImage && checked > 0 && CarriesImageOf(static_cast<const uint8_t*>(image), checked, p.serial);
         std::lock_guard lock(self->m_lock);
         self->m_records.push_back(p);
         return VYR3D_SUCCESS;
@@ -68,6 +102,12 @@ protected:
         }
         return out;
     }
+    // Images of kCheckedSize bytes from `source`; OnRecord checks the pixels of every record.
+    void UseCheckedImagesFrom(std::shared_ptr<ScriptedSource> source) {
+        source->sizeImage = kCheckedSize;
+        m_source = std::move(source);
+        m_checkSize = kCheckedSize;
+    }
     void StartAndDrainEmptyEntry() {
         ASSERT_EQ(static_cast<IManagerController*>(m_manager.get())->Start(), VYR3D_SUCCESS);
         ASSERT_TRUE(m_source->HasRequest());
@@ -76,10 +116,13 @@ protected:
     uint32_t m_timeoutMs = 100000;
     std::mutex m_lock;
     std::vector<uint32_t> m_sleeps;
+    std::function<void()> m_inSleep;   // what the manager's sleeps do, set before they can come
     std::vector<Published> m_records;
     std::unique_ptr<ConfigFolder> m_config;
     std::shared_ptr<ScriptedSource> m_source = std::make_shared<ScriptedSource>();
     ScriptedEngine m_engine;
+    ScriptedEngine* m_engineInUse = &m_engine;
+    std::atomic<uint32_t> m_checkSize{0};   // image bytes OnRecord compares with the frame's fill
     std::unique_ptr<CMultiClientManager> m_manager;
     int32_t m_clientId = -1;
 };
@@ -338,17 +381,8 @@ TEST_F(ManagerTest, FrameRateWarnings) {
             const size_t done = m_engine.Processed().size() - base;
             return kSinceBootMs + static_cast<uint32_t>(done > 0 ? done - 1 : 0) * gap;
         });
-        CVyr3dManager::SetTimings(timings);
-        m_manager = std::make_unique<CMultiClientManager>(m_source, &m_engine);
-        SImageInfo info;
-        ASSERT_EQ(m_manager->Init(77, VYR3D_RANGE_NEAR, &info), VYR3D_SUCCESS);
-        {
-            std::lock_guard lock(m_lock);
-            m_records.clear();
-        }
-        ASSERT_EQ(m_manager->RegisterUnmanaged(OnRecord, this, &m_clientId), VYR3D_SUCCESS);
-        const tagVYR3D_MD_GESTURE_e all = VYR3D_MD_ALL;
-        ASSERT_EQ(m_manager->EnableGestures(m_clientId, 1, &all), VYR3D_SUCCESS);
+        RemakeManager(timings);
+        ASSERT_FALSE(HasFatalFailure());
         m_engine.SetElements({VYR3D_MD_STATE}, c.state);
         StartAndDrainEmptyEntry();
         for (uint32_t k = 0; k < 3; ++k) {
@@ -501,6 +535,677 @@ TEST_F(ManagerTest, SetParamsFromACallbackOnTheWorkerReopensAfterProcess) {
     g_callbackManager = nullptr;
 }
 
+// ---- an engine slower than the source runs round the images ring
+
+// An image the engine has is not written over while a slower engine works on it or its result
+// goes out: once the source comes round to that slot, nothing is asked for until the slot is free
+// (the source drops what it captures meanwhile). What follows the hold-back, per case:
+enum class AfterHoldBack { Nothing, Stop, StopAndStart, StopAndASlowStart, SuspendAndResume, EngineReset, Close };
+
+struct HoldBackCase {
+    const char* name;
+    AfterHoldBack after;
+    int requests;   // the source's requests from the hold-back to the end, image 11's included
+};
+
+void PrintTo(const HoldBackCase& c, std::ostream* os) { *os << c.name; }
+
+// A helper thread joined however the test leaves, once `release` has let it finish.
+class JoinedThread {
+public:
+    JoinedThread(std::function<void()> body, std::function<void()> release)
+        : m_release(std::move(release)), m_thread(std::move(body)) {}
+    ~JoinedThread() { Join(); }
+    void Join() {
+        if (!m_thread.joinable()) return;
+        m_release();
+        m_thread.join();
+    }
+
+private:
+    std::function<void()> m_release;
+    std::thread m_thread;
+};
+
+// A source whose start can be held, and which counts the requests it gets while not started.
+class GatedSource : public ScriptedSource {
+public:
+    VYR3D_ERROR_e Start() override {
+        {
+            std::unique_lock lock(m_gateLock);
+            m_starting = true;
+            m_gateChanged.notify_all();
+            m_gateChanged.wait(lock, [&] { return !m_holdStarts; });
+        }
+        return ScriptedSource::Start();
+    }
+    VYR3D_ERROR_e ReadASample(SImageHeader* header) override {
+        if (GetImageAcquisitionState() != IMAGE_ACQUISITION_STATE_STARTED) ++requestsWhileStopped;
+        return ScriptedSource::ReadASample(header);
+    }
+    void HoldStarts() {
+        std::lock_guard lock(m_gateLock);
+        m_holdStarts = true;
+        m_starting = false;
+    }
+    bool WaitStarting() {
+        std::unique_lock lock(m_gateLock);
+        return m_gateChanged.wait_for(lock, std::chrono::seconds(10), [&] { return m_starting; });
+    }
+    void LetStart() {
+        std::lock_guard lock(m_gateLock);
+        m_holdStarts = false;
+        m_gateChanged.notify_all();
+    }
+
+    std::atomic<int> requestsWhileStopped{0};
+
+private:
+    std::mutex m_gateLock;
+    std::condition_variable m_gateChanged;
+    bool m_holdStarts = false;
+    bool m_starting = false;
+};
+
+// Images of checked pixels, each delivered with its frame's fill and camera time.
+class CheckedImagesTest : public ManagerTest {
+protected:
+    int32_t Deliver(uint32_t id) { return m_source->Deliver(id, FillOf(id), CameraTime(id)); }
+    bool Published(uint32_t serial) {
+        for (const auto& p : Records(VYR3D_MD_SKELETON)) {
+            if (p.serial == serial) return true;
+        }
+        return false;
+    }
+    void ExpectOwnImages() {
+        for (const auto& p : Records(VYR3D_MD_SKELETON)) EXPECT_TRUE(p.ownImage) << "result of " << p.serial;
+    }
+};
+
+class HeldBackRequest : public CheckedImagesTest, public testing::WithParamInterface<HoldBackCase> {
+protected:
+    HeldBackRequest() { UseCheckedImagesFrom(m_gatedSource); }
+    void TearDown() override {
+        m_gatedSource->LetStart();
+        ManagerTest::TearDown();
+    }
+    std::shared_ptr<GatedSource> m_gatedSource = std::make_shared<GatedSource>();
+};
+
+TEST_P(HeldBackRequest, TheSlotOfAnImageTheEngineHasIsAskedForOnlyOnceItsResultIsOut) {
+    const AfterHoldBack after = GetParam().after;
+    LogCapture capture(LogLevel::Debug);
+    StartAndDrainEmptyEntry();
+    uint32_t next = 1;
+    if (after == AfterHoldBack::EngineReset) {
+        // Image 1 stays with the engine, which drops it when it is reset.
+        m_engine.holdResults = true;
+        ASSERT_EQ(Deliver(next++), 0);
+        ASSERT_TRUE(Eventually([&] { return m_engine.Processed().size() == 1; }));
+    }
+    m_engine.blockProcess = true;
+    ASSERT_EQ(Deliver(next++), 0);
+    ASSERT_TRUE(m_engine.WaitBlocked());
+    // Slots 2 to 9, then 0; the next one is image 1's.
+    while (next <= 10) ASSERT_EQ(Deliver(next++), 0) << next - 1;
+    EXPECT_FALSE(m_source->HasRequest());
+    std::vector<uint8_t> image(921600);
+    ASSERT_EQ(m_manager->GetImageById(1, image.data()), VYR3D_SUCCESS);
+    EXPECT_TRUE(CarriesImageOf(image.data(), kCheckedSize, 1));
+    const int reads = m_source->reads;
+    switch (after) {
+    case AfterHoldBack::Nothing:
+        m_engine.Unblock();
+        // Image 10 is taken before 11 comes, which would replace it while it waits.
+        ASSERT_TRUE(Eventually([&] { return m_source->HasRequest() && Published(10); }));
+        EXPECT_TRUE(Published(1));
+        ASSERT_EQ(Deliver(11), 0);
+        ASSERT_TRUE(Eventually([&] { return Published(11); }));
+        break;
+    case AfterHoldBack::Stop:
+        ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
+        m_engine.Unblock();
+        ASSERT_TRUE(Eventually([&] { return Published(10); }));   // the worker is past image 1's result
+        EXPECT_TRUE(Published(1));
+        EXPECT_FALSE(m_source->HasRequest());
+        break;
+    case AfterHoldBack::StopAndStart:
+        ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
+        ASSERT_EQ(static_cast<IManagerController*>(m_manager.get())->Start(), VYR3D_SUCCESS);
+        EXPECT_FALSE(m_source->HasRequest());   // the start's request waits for the slot as well
+        m_engine.Unblock();
+        ASSERT_TRUE(Eventually([&] { return m_source->HasRequest(); }));
+        EXPECT_TRUE(Published(1));
+        ASSERT_EQ(Deliver(11), 0);
+        ASSERT_TRUE(Eventually([&] { return Published(11); }));
+        break;
+    case AfterHoldBack::StopAndASlowStart: {
+        // The result goes out while a start waits for the source: the start alone asks for the
+        // next image, once the source runs.
+        ASSERT_EQ(m_manager->Stop(), VYR3D_SUCCESS);
+        m_gatedSource->HoldStarts();
+        JoinedThread starter([&] { static_cast<IManagerController*>(m_manager.get())->Start(); },
+                             [&] { m_gatedSource->LetStart(); });
+        ASSERT_TRUE(m_gatedSource->WaitStarting());
+        m_engine.Unblock();
+        ASSERT_TRUE(Eventually([&] { return Published(10); }));
+        EXPECT_FALSE(m_source->HasRequest());
+        starter.Join();
+        EXPECT_EQ(m_gatedSource->requestsWhileStopped, 0);
+        EXPECT_EQ(m_source->reads, reads + 1);
+        ASSERT_EQ(Deliver(11), 0);
+        ASSERT_TRUE(Eventually([&] { return Published(11); }));
+        break;
+    }
+    case AfterHoldBack::SuspendAndResume:
+        m_manager->OnSuspend();
+        m_engine.Unblock();
+        ASSERT_TRUE(Eventually([&] { return Published(10); }));
+        EXPECT_TRUE(Published(1));
+        EXPECT_FALSE(m_source->HasRequest());   // nothing is asked of a source stopped for the suspend
+        m_manager->OnResume();
+        EXPECT_TRUE(m_source->HasRequest());
+        break;
+    case AfterHoldBack::EngineReset:
+        ASSERT_EQ(m_manager->ResetEngine(), VYR3D_SUCCESS);
+        m_engine.Unblock();
+        // The reset engine reports nothing more of images 1 and 2: their slots are free.
+        ASSERT_TRUE(Eventually([&] { return m_source->HasRequest(); }));
+        EXPECT_FALSE(Published(1));
+        ASSERT_EQ(Deliver(11), 0);
+        break;
+    case AfterHoldBack::Close: {
+        JoinedThread closer([&] { m_manager->Close(); }, [&] { m_engine.Unblock(); });
+        ASSERT_TRUE(Eventually([&] { return capture.Contains("Waiting for worker thread to exit"); }));
+        closer.Join();
+        EXPECT_FALSE(m_manager->IsInitialized());
+        EXPECT_TRUE(Published(1));
+        EXPECT_FALSE(m_source->HasRequest());
+        break;
+    }
+    }
+    // Each image asked for once: no second chain of requests.
+    EXPECT_EQ(m_source->reads, reads + GetParam().requests);
+    ExpectOwnImages();
+    EXPECT_EQ(capture.Count("Cannot find frame with id"), 0u);
+    EXPECT_EQ(capture.Count("", LogLevel::Error), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldBackRequest,
+    testing::Values(HoldBackCase{"Nothing", AfterHoldBack::Nothing, 2}, HoldBackCase{"Stop", AfterHoldBack::Stop, 0},
+                    HoldBackCase{"StopAndStart", AfterHoldBack::StopAndStart, 2},
+                    HoldBackCase{"StopAndASlowStart", AfterHoldBack::StopAndASlowStart, 2},
+                    HoldBackCase{"SuspendAndResume", AfterHoldBack::SuspendAndResume, 1},
+                    HoldBackCase{"EngineReset", AfterHoldBack::EngineReset, 2},
+                    HoldBackCase{"Close", AfterHoldBack::Close, 0}),
+    [](const testing::TestParamInfo<HoldBackCase>& info) { return std::string(info.param.name); });
+
+// A source whose stop first delivers the sample on its way, as the camera's stop lets the
+// sample being handled finish; it can refuse one request, and take a step once started.
+class InFlightSource : public GatedSource {
+public:
+    VYR3D_ERROR_e Stop() override {
+        if (auto step = std::exchange(inStop, nullptr)) step();
+        return GatedSource::Stop();
+    }
+    VYR3D_ERROR_e Start() override {
+        const VYR3D_ERROR_e result = GatedSource::Start();
+        if (auto step = std::exchange(onceStarted, nullptr)) step();
+        return result;
+    }
+    VYR3D_ERROR_e ReadASample(SImageHeader* header) override {
+        const VYR3D_ERROR_e result = GatedSource::ReadASample(header);
+        return failNextRead.exchange(false) ? VYR3D_ERROR_ACQUISITION : result;
+    }
+
+    // Set before the manager can call them.
+    std::function<void()> inStop;
+    std::function<void()> onceStarted;
+    std::atomic<bool> failNextRead{false};
+};
+
+// An engine that keeps one frame's result until the test lets it out, fails another frame, and
+// when gated takes each frame only once the test lets it in.
+class OneFrameEngine : public ScriptedEngine {
+public:
+    VYR3D_ERROR_e Process(SImageHeader* image, uint8_t* metadata, int32_t* size, SEngineWarnings* warnings,
+                          uint8_t* output) override {
+        {
+            std::unique_lock lock(m_lock);
+            ++m_entered;
+            m_changed.notify_all();
+            m_changed.wait(lock, [&] { return !m_gated || m_allowed >= m_entered; });
+        }
+        if (image->m_frameId == failId) {
+            ++failed;
+            return VYR3D_ERROR_GENERAL;
+        }
+        if (image->m_frameId != holdId) return ScriptedEngine::Process(image, metadata, size, warnings, output);
+        Frame frame{image->m_frameId, image->m_timeStamp, {}, metadata, warnings, output};
+        FillRecord(frame);
+        std::lock_guard lock(m_lock);
+        m_held = frame;
+        m_holding = true;
+        m_changed.notify_all();
+        return VYR3D_SUCCESS;
+    }
+    bool WaitHolding() {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_holding; });
+    }
+    void LetOut() {
+        Frame frame{};
+        {
+            std::lock_guard lock(m_lock);
+            if (!m_holding) return;
+            frame = m_held;
+            m_holding = false;
+        }
+        Report(frame);
+    }
+    void Gate() {
+        std::lock_guard lock(m_lock);
+        m_gated = true;
+    }
+    void LetOneIn() {
+        std::lock_guard lock(m_lock);
+        ++m_allowed;
+        m_changed.notify_all();
+    }
+    void OpenGate() {
+        std::lock_guard lock(m_lock);
+        m_gated = false;
+        m_changed.notify_all();
+    }
+    bool WaitEntered(int count) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_entered >= count; });
+    }
+
+    std::atomic<uint32_t> holdId{0};
+    std::atomic<uint32_t> failId{0};
+    std::atomic<int> failed{0};
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    Frame m_held{};
+    bool m_holding = false;
+    bool m_gated = false;
+    int m_entered = 0;
+    int m_allowed = 0;
+};
+
+class OneFrameEngineRun : public CheckedImagesTest {
+protected:
+    OneFrameEngineRun() {
+        UseCheckedImagesFrom(m_inFlight);
+        m_engineInUse = &m_oneFrame;
+    }
+    void TearDown() override {
+        m_oneFrame.OpenGate();
+        m_inFlight->LetStart();
+        ManagerTest::TearDown();
+    }
+    std::shared_ptr<InFlightSource> m_inFlight = std::make_shared<InFlightSource>();
+    OneFrameEngine m_oneFrame;
+};
+
+// A frame the engine fails lets go of its slot: the source comes round to it, and on.
+TEST_F(OneFrameEngineRun, AFrameTheEngineFailsLetsGoOfItsSlot) {
+    LogCapture capture(LogLevel::Warning);
+    m_oneFrame.failId = 2;
+    StartAndDrainEmptyEntry();
+    constexpr uint32_t kImages = 2 * CVyr3dManager::kImageSlots + 2;
+    for (uint32_t id = 1; id <= kImages; ++id) {
+        ASSERT_TRUE(Eventually([&] { return m_source->HasRequest(); })) << "no request for image " << id;
+        ASSERT_EQ(Deliver(id), 0);
+        // Each image reaches the engine before the next one can replace it in the queue.
+        ASSERT_TRUE(Eventually([&] { return id == 2 ? m_oneFrame.failed == 1 : m_oneFrame.lastProcessedId == id; }))
+            << id;
+    }
+    ASSERT_TRUE(Eventually([&] { return Published(kImages); }));
+    EXPECT_FALSE(Published(2));
+    ExpectOwnImages();
+    EXPECT_EQ(capture.Count("Error processing image"), 1u);
+    EXPECT_EQ(capture.Count("Cannot find frame with id"), 0u);
+}
+
+// The slot the source is filling still holds the oldest image, which is being written over: no
+// reader gets it.
+TEST_F(OneFrameEngineRun, TheSlotBeingFilledGivesNoImage) {
+    StartAndDrainEmptyEntry();
+    for (uint32_t id = 1; id <= CVyr3dManager::kImageSlots; ++id) {
+        ASSERT_EQ(Deliver(id), 0);
+        ASSERT_TRUE(Eventually([&] { return Published(id); })) << id;
+    }
+    ASSERT_TRUE(m_source->HasRequest());   // for image 1's slot
+    LogCapture capture;
+    std::vector<uint8_t> image(921600);
+    EXPECT_NE(m_manager->GetImageById(1, image.data()), VYR3D_SUCCESS);
+    EXPECT_EQ(capture.Count("Cannot find frame with id 1"), 1u);
+    ASSERT_EQ(m_manager->GetImageById(2, image.data()), VYR3D_SUCCESS);
+    EXPECT_TRUE(CarriesImageOf(image.data(), kCheckedSize, 2));
+}
+
+// A camera whose requests wait for the engine's slots delivers at the engine's pace: the slow
+// engine is warned of, not the camera.
+TEST_F(OneFrameEngineRun, ACameraHeldBackBySlowEngineIsNotWarnedOf) {
+    constexpr uint32_t kSinceBootMs = 72000000;
+    constexpr uint32_t kGapMs = 200;   // 5 a second, camera and engine
+    constexpr uint32_t kFirstId = 601;
+    SManagerTimings timings;
+    timings.sleep = [](uint32_t) {};
+    timings.clock = std::make_shared<FrameClock>([this] {
+        const size_t done = m_oneFrame.Processed().size();
+        return kSinceBootMs + static_cast<uint32_t>(done > 0 ? done - 1 : 0) * kGapMs;
+    });
+    RemakeManager(timings);
+    ASSERT_FALSE(HasFatalFailure());
+    m_oneFrame.SetElements({VYR3D_MD_STATE});
+    m_oneFrame.Gate();
+    StartAndDrainEmptyEntry();
+    uint32_t next = kFirstId;
+    auto deliver = [&] {
+        const uint32_t id = next++;
+        return m_source->Deliver(id, FillOf(id), (int64_t{kSinceBootMs} + int64_t{id - kFirstId} * kGapMs) * 10000);
+    };
+    ASSERT_EQ(deliver(), 0);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(m_oneFrame.WaitEntered(round + 1));
+        // The source comes round the ring to the engine's image and waits.
+        for (int k = 0; k < 2 * CVyr3dManager::kImageSlots && m_source->HasRequest(); ++k) ASSERT_EQ(deliver(), 0);
+        ASSERT_FALSE(m_source->HasRequest());
+        m_oneFrame.LetOneIn();
+        ASSERT_TRUE(Eventually([&] { return Records(VYR3D_MD_STATE).size() == static_cast<size_t>(round) + 1; }));
+        std::vector<VYR3D_WARNING_e> warnings(8);
+        int32_t count = 8;
+        ASSERT_EQ(m_manager->GetLatestWarnings(warnings.data(), &count), VYR3D_SUCCESS);
+        warnings.resize(static_cast<size_t>(count));
+        // The engine's rate is known from its third frame.
+        const std::vector<int32_t> expected = round >= 2 ? std::vector<int32_t>{VYR3D_WARNING_ENGINE_FRAME_RATE_TOO_LOW}
+                                                         : std::vector<int32_t>{};
+        EXPECT_EQ(std::vector<int32_t>(warnings.begin(), warnings.end()), expected);
+    }
+}
+
+// The camera's stop lets the sample being handled finish: image 10 comes during the stop, while
+// the slot after it is image 1's, with the engine. Neither that delivery nor the release of image
+// 1's slot asks the stopped source for anything; the start that follows asks once.
+enum class StopWith { Suspend, RestartLettingGoWhileStopped, RestartLettingGoOnceStarted };
+
+struct InFlightCase {
+    const char* name;
+    StopWith stop;
+    uint32_t inFlight;   // 10, or 9 once more: a duplicate, which is read again into its slot
+};
+
+void PrintTo(const InFlightCase& c, std::ostream* os) { *os << c.name; }
+
+class SampleInFlightAtAStop : public OneFrameEngineRun, public testing::WithParamInterface<InFlightCase> {};
+
+TEST_P(SampleInFlightAtAStop, AsksTheStoppedSourceForNothingAndTheStartOnce) {
+    const StopWith stop = GetParam().stop;
+    LogCapture capture;
+    StartAndDrainEmptyEntry();
+    m_oneFrame.holdId = 1;
+    m_oneFrame.Gate();
+    m_oneFrame.LetOneIn();
+    ASSERT_EQ(Deliver(1), 0);
+    ASSERT_TRUE(m_oneFrame.WaitHolding());
+    // Image 2 waits to go into the engine while 3 to 8 come: the worker has a scratch pair left
+    // for the images after it while image 1's pair is taken.
+    ASSERT_EQ(Deliver(2), 0);
+    ASSERT_TRUE(m_oneFrame.WaitEntered(2));
+    for (uint32_t id = 3; id <= 8; ++id) ASSERT_EQ(Deliver(id), 0) << id;
+    const uint32_t inFlight = GetParam().inFlight;
+    m_inFlight->inStop = [this, inFlight] { std::thread([this, inFlight] { EXPECT_EQ(Deliver(inFlight), 0); }).join(); };
+    const int reads = m_source->reads;
+    const int starts = m_source->starts;
+    if (stop == StopWith::Suspend) {
+        ASSERT_EQ(Deliver(9), 0);   // and asks for image 10
+        m_manager->OnSuspend();
+        m_oneFrame.LetOut();   // while the worker waits at the gate: one result at a time
+        m_oneFrame.OpenGate();
+        ASSERT_TRUE(Eventually([&] { return Published(1) && Published(inFlight); }));
+        EXPECT_FALSE(m_source->HasRequest());
+        m_manager->OnResume();
+    } else {
+        // The source refuses the request for image 10, whose sample is on its way all the same:
+        // the worker restarts the source.
+        auto letOut = [this] { m_oneFrame.LetOut(); };
+        if (stop == StopWith::RestartLettingGoWhileStopped) {
+            m_inSleep = letOut;
+        } else {
+            m_inFlight->onceStarted = letOut;
+        }
+        m_inFlight->failNextRead = true;
+        EXPECT_NE(Deliver(9), 0);
+        m_oneFrame.OpenGate();
+        ASSERT_TRUE(Eventually([&] {
+            return m_source->starts == starts + 1 && m_source->HasRequest() && Published(1) && Published(inFlight);
+        }));
+    }
+    EXPECT_TRUE(m_source->HasRequest());
+    EXPECT_EQ(m_inFlight->requestsWhileStopped, 0);
+    EXPECT_EQ(m_source->reads, reads + 2);   // image 10's, then the start's
+    ExpectOwnImages();
+    EXPECT_EQ(capture.Count("Cannot find frame with id"), 0u);
+    EXPECT_EQ(capture.Count("Timeout/Read Error: Entered"), stop == StopWith::Suspend ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SampleInFlightAtAStop,
+    testing::Values(InFlightCase{"Suspend", StopWith::Suspend, 10},
+                    InFlightCase{"SuspendWithADuplicate", StopWith::Suspend, 9},
+                    InFlightCase{"RestartLettingGoWhileStopped", StopWith::RestartLettingGoWhileStopped, 10},
+                    InFlightCase{"RestartLettingGoOnceStarted", StopWith::RestartLettingGoOnceStarted, 10}),
+    [](const testing::TestParamInfo<InFlightCase>& info) { return std::string(info.param.name); });
+
+// How far a fast source has run ahead of a slow engine: the test's own progress, which the
+// engine waits on instead of the clock.
+class SourceRun {
+public:
+    void Requested() {
+        std::lock_guard lock(m_lock);
+        m_waiting = false;
+        m_changed.notify_all();
+    }
+    // After a delivery: the source waits when the manager asked for nothing more.
+    void Delivered(ScriptedSource& source) {
+        std::lock_guard lock(m_lock);
+        ++m_delivered;
+        if (!source.HasRequest()) {
+            m_waiting = true;
+            ++m_heldBack;
+        }
+        m_changed.notify_all();
+    }
+    void Done() {
+        std::lock_guard lock(m_lock);
+        m_done = true;
+        m_changed.notify_all();
+    }
+    bool WaitForRequest() {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return !m_waiting; });
+    }
+    // Until the source is `ahead` images past `from`, is held back, or has delivered everything.
+    bool WaitAhead(uint32_t from, uint32_t ahead) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(10),
+                                  [&] { return m_delivered >= from + ahead || m_waiting || m_done; });
+    }
+    uint32_t DeliveredCount() {
+        std::lock_guard lock(m_lock);
+        return m_delivered;
+    }
+    uint32_t HeldBackCount() {
+        std::lock_guard lock(m_lock);
+        return m_heldBack;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    uint32_t m_delivered = 0;
+    uint32_t m_heldBack = 0;
+    bool m_waiting = false;
+    bool m_done = false;
+};
+
+class RunSource : public ScriptedSource {
+public:
+    explicit RunSource(SourceRun& run) : m_run(run) {}
+    VYR3D_ERROR_e ReadASample(SImageHeader* header) override {
+        const VYR3D_ERROR_e result = ScriptedSource::ReadASample(header);
+        m_run.Requested();
+        return result;
+    }
+
+private:
+    SourceRun& m_run;
+};
+
+// Holds each frame until the source has gone more than once round the ring past it, or is held
+// back, then checks the pixels it was given and reports. It reports inside Process (on the
+// worker), or later on a thread of its own, as an engine with its own worker does.
+class SlowEngine : public ScriptedEngine {
+public:
+    static constexpr uint32_t kAhead = CVyr3dManager::kImageSlots + 2;
+
+    explicit SlowEngine(SourceRun& run) : m_run(run) {}
+    ~SlowEngine() override { StopReporting(); }
+
+    void ReportLater() {
+        m_reportLater = true;
+        m_reporter = std::thread([this] {
+            for (;;) {
+                Pending pending;
+                {
+                    std::unique_lock lock(m_pendingLock);
+                    m_pendingChanged.wait(lock, [&] { return m_stop || !m_pending.empty(); });
+                    if (m_pending.empty()) return;
+                    pending = m_pending.front();
+                    m_pending.erase(m_pending.begin());
+                }
+                Finish(pending);
+            }
+        });
+    }
+    void StopReporting() {
+        {
+            std::lock_guard lock(m_pendingLock);
+            m_stop = true;
+        }
+        m_pendingChanged.notify_all();
+        if (m_reporter.joinable()) m_reporter.join();
+    }
+    VYR3D_ERROR_e Process(SImageHeader* image, uint8_t* metadata, int32_t*, SEngineWarnings* warnings,
+                          uint8_t* output) override {
+        Pending pending{Frame{image->m_frameId, image->m_timeStamp, {}, metadata, warnings, output}, image->m_imageData,
+                        image->m_sizeImage, m_run.DeliveredCount()};
+        FillRecord(pending.frame);
+        if (!m_reportLater) {
+            Finish(pending);
+            return VYR3D_SUCCESS;
+        }
+        {
+            std::lock_guard lock(m_pendingLock);
+            m_pending.push_back(pending);
+        }
+        m_pendingChanged.notify_all();
+        return VYR3D_SUCCESS;
+    }
+
+    std::atomic<int> overwritten{0};   // frames whose pixels changed while the engine had them
+    std::atomic<int> stalls{0};        // waits for the source that ran out of time
+    std::atomic<int> finished{0};
+
+private:
+    struct Pending {
+        Frame frame;
+        const uint8_t* pixels;
+        uint32_t size;
+        uint32_t deliveredBefore;
+    };
+    void Finish(const Pending& pending) {
+        if (!m_run.WaitAhead(pending.deliveredBefore, kAhead)) ++stalls;
+        if (!CarriesImageOf(pending.pixels, pending.size, pending.frame.frameId)) ++overwritten;
+        Report(pending.frame);
+        ++finished;
+    }
+
+    SourceRun& m_run;
+    std::mutex m_pendingLock;
+    std::condition_variable m_pendingChanged;
+    std::vector<Pending> m_pending;
+    bool m_stop = false;
+    std::atomic<bool> m_reportLater{false};
+    std::thread m_reporter;
+};
+
+class SlowEngineRun : public ManagerTest, public testing::WithParamInterface<bool> {
+protected:
+    SlowEngineRun() {
+        UseCheckedImagesFrom(m_runSource);
+        m_engineInUse = &m_slowEngine;
+    }
+    void TearDown() override {
+        m_slowEngine.StopReporting();
+        ManagerTest::TearDown();
+    }
+
+    SourceRun m_run;
+    std::shared_ptr<RunSource> m_runSource = std::make_shared<RunSource>(m_run);
+    SlowEngine m_slowEngine{m_run};
+};
+
+// A source at full speed and an engine that takes more than a ring of images per frame: every
+// image the engine reads and every result published carries its own frame's pixels.
+TEST_P(SlowEngineRun, EveryResultCarriesItsOwnFramesImage) {
+    if (GetParam()) m_slowEngine.ReportLater();
+    LogCapture capture(LogLevel::Warning);
+    StartAndDrainEmptyEntry();
+    constexpr uint32_t kImages = 1000;
+    std::atomic<uint32_t> stuckAt{0};
+    std::thread source([&] {
+        for (uint32_t id = 1; id <= kImages; ++id) {
+            if (!m_run.WaitForRequest() || m_source->Deliver(id, FillOf(id), CameraTime(id)) != 0) {
+                stuckAt = id;
+                break;
+            }
+            m_run.Delivered(*m_source);
+        }
+        m_run.Done();
+    });
+    source.join();
+    ASSERT_EQ(stuckAt, 0u);
+    // The last image is the newest: it is processed whatever was dropped before it.
+    ASSERT_TRUE(Eventually([&] {
+        const auto results = Records(VYR3D_MD_SKELETON);
+        return !results.empty() && results.back().serial == kImages;
+    }));
+    const auto results = Records(VYR3D_MD_SKELETON);
+    EXPECT_GE(results.size(), 10u);
+    for (const auto& p : results) EXPECT_TRUE(p.ownImage) << "result of " << p.serial;
+    const auto previews = Records(VYR3D_MD_PREVIEW);
+    EXPECT_EQ(previews.size(), kImages);
+    for (const auto& p : previews) EXPECT_TRUE(p.ownImage) << "preview of " << p.serial;
+    EXPECT_EQ(m_slowEngine.overwritten, 0);
+    EXPECT_EQ(m_slowEngine.stalls, 0);
+    EXPECT_GT(m_run.HeldBackCount(), 0u);
+    EXPECT_EQ(capture.Count("Cannot find frame with id"), 0u);
+    EXPECT_EQ(capture.Count("", LogLevel::Error), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SlowEngineRun, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ReportingFromItsOwnThread" : "ReportingInsideProcess");
+                         });
+
 // A recording controller that counts what the manager asks of it.
 struct RecorderCounts {
     std::atomic<int> init{0}, close{0}, completed{0}, destroyed{0}, stopTaking{0};
@@ -555,6 +1260,8 @@ TEST(ManagerRecorder, CloseClosesTheRecorderAndPlaybackEndTellsIt) {
     ScriptedEngine engine;
     RecorderCounts counts;
     g_counts = &counts;
+    g_clientCompletions = 0;
+    g_completedBeforeClient = -1;
     {
         // The completion reaches the process's manager.
         ASSERT_EQ(CVyr3dManager::GetInstance(), nullptr);

@@ -125,8 +125,13 @@ TEST(ServiceEndToEnd, AGeneratedRecordingReachesAPushAndAPullClient) {
         std::unique_lock lock(g_lock);
         ASSERT_TRUE(g_changed.wait_for(lock, std::chrono::seconds(30), [] { return g_completed; }));
     }
-    // File playback waits for the worker: every frame is processed.
+    // File playback waits for the worker: every frame is processed, and its record goes out
+    // after the engine has counted it.
     ASSERT_TRUE(Eventually([&] { return engine->Processed().size() == kFrames; }));
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard lock(g_lock);
+        return g_pushed.size() >= 2u * kFrames && g_notifications >= 2 * kFrames;
+    }));
 
     std::vector<Seen> pushed;
     {

@@ -188,6 +188,18 @@ private:
     void RunDetachedReopen(SReopenRequest* request);
     SImageHeader* FindImage(uint32_t frameId);
     void ReleaseScratchPairs();
+    // The images ring slot a header stands at, or -1.
+    int32_t SlotOf(const SImageHeader* header);
+    // An image handed to the engine is pinned until its result is published (or the engine
+    // drops it); a request held back for its slot goes out once the pin is released.
+    void PinSlot(const SImageHeader* header);
+    void ReleaseSlot(int32_t slot);
+    // The source's requests form one chain, from a start of the source (the manager's start,
+    // a resume, a restart) to its next stop. A delivery or a released pin continues a running
+    // chain only: a source being stopped is asked for nothing, and a start makes one chain.
+    VYR3D_ERROR_e StartRequestChain();
+    void EndRequestChain();
+    VYR3D_ERROR_e RequestImage(bool startsChain, SImageHeader* again);
     void Sleep(uint32_t ms) const { m_timings.sleep(ms); }
     // Stops the manager for a playback completion without waiting for a start or stop under
     // way, which may be joining the playback thread; `stopped` is false when one was under way.
@@ -254,11 +266,25 @@ private:
     CLockListener m_lockListener;
     std::shared_ptr<WMI_Container> m_wmi;
 
-    // Scratch pairs handed to the engine and not yet reported back.
+    // Scratch pairs handed to the engine and not yet reported back, with the images ring slot
+    // of each one's image (or -1).
     std::mutex m_scratchLock;
     std::condition_variable m_scratchFree;
     bool m_scratchBusy[kScratchPairs] = {};
+    int32_t m_scratchSlot[kScratchPairs] = {-1, -1, -1, -1};
     bool m_closing = false;
+
+    // The images ring slots the source is not given: pinned ones (images with the engine or
+    // whose result is going out), and the one a request is filling, which no reader looks at.
+    std::mutex m_slotsLock;
+    int32_t m_slotPins[kImageSlots] = {};
+    int32_t m_fillingSlot = -1;
+    bool m_requestChain = false;   // the source runs and may be asked for images
+    bool m_readHeldBack = false;   // the next request waits for its slot's pin to go
+    bool m_heldBackSinceCheck = false;   // a request waited since the last rate check
+    // Held while a request is decided and sent, so that a stop of the source waits for it
+    // (recursive: a source may deliver inside its ReadASample).
+    std::recursive_mutex m_requestLock;
 
     // A reopen of the engine that SetParams hands to the worker.
     std::mutex m_reopenLock;

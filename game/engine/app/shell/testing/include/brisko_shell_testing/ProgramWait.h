@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "brisko_shell_testing/ProgramEnvironment.h"
 
@@ -99,5 +101,43 @@ private:
     double firstTime = -1.0, stillTime = -1.0;
     bool toldStill = false;
 };
+
+// Polls the probe text until the condition holds; false once the wait's bound (ProgramWait) is
+// reached without it.
+inline bool WaitForProbe(const std::function<std::string()>& probe, const std::function<bool(const std::string&)>& holds,
+                         int seconds) {
+    ProgramWait wait(seconds);
+    for (;;) {
+        const std::string text = probe();
+        if (holds(text)) return true;
+        if (wait.Over(text)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// Waits until the program has begun `frames` more frames than it had when called (its probe's
+// count; none yet counts as 0), however slowly they come. The probe is written as a frame begins:
+// all but the last of them are on the screen. False once no frame has come for `seconds`
+// stretched by the machine's load, or at ProgramWait's ceiling: a program that hangs or draws
+// nothing.
+inline bool WaitForFrames(const std::function<std::string()>& probe, long long frames, int seconds = 60) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto stall = std::chrono::duration<double>(seconds * BusyMachineFactor());
+    const auto ceiling = std::chrono::seconds(ProgramWait::kCeilingSeconds);
+    const long long from = std::max(ProbeFrames(probe()), 0LL);
+    long long seen = from;
+    for (auto lastFrameAt = start;;) {
+        const long long drawn = ProbeFrames(probe());
+        if (drawn >= from + frames) return true;
+        const auto now = Clock::now();
+        if (drawn != seen) {
+            seen = drawn;
+            lastFrameAt = now;
+        }
+        if (now - lastFrameAt >= stall || now - start >= ceiling) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
 
 }  // namespace brisko::test

@@ -124,8 +124,11 @@ TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
         if (brighter > 0.01 && darker > 0.001) break;
     }
     kill(child, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 1000 && waitpid(child, &status, WNOHANG) != child; ++i)
+    // Not an exit status until the program is reaped. Generous: only a program that does not end
+    // takes that long.
+    int status = -1;
+    for (const auto stop = brisko::test::BusyMachineDeadline(60000);
+         waitpid(child, &status, WNOHANG) != child && std::chrono::steady_clock::now() < stop;)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!WIFEXITED(status)) {
         kill(-child, SIGKILL);
@@ -197,7 +200,7 @@ TEST_P(FullScreenProcess, TheWindowCoversTheDisplayAndShowsTheWholeFrame) {
             execl(kManager, kManager, static_cast<char*>(nullptr));
             _exit(127);
         }
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto end = brisko::test::BusyMachineDeadline(60000);
         while (!WindowManagerRunning(program.display) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_TRUE(WindowManagerRunning(program.display)) << "the window manager did not start";

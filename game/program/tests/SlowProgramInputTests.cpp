@@ -184,6 +184,27 @@ TEST(SlowProgramInput, AProbeWaitLastsTheProgramsTime) {
         probe, [](const std::string& text) { return text.find("flow.state=11\n") != std::string::npos; }, 1));
 }
 
+// A wait for more frames counts them however slowly they come, the program's time standing still
+// (every frame over half a second) included, from the count it started at; it gives up only once
+// frames stop coming for its time.
+TEST(SlowProgramInput, AWaitForFramesCountsThemHoweverSlowlyAndEndsWhenTheyStop) {
+    const auto start = Clock::now();
+    long long stopAt = -1;
+    const auto probe = [&] {
+        auto drawn = 100 + static_cast<long long>(std::chrono::duration<double>(Clock::now() - start).count() * 10);
+        if (stopAt >= 0) drawn = stopAt;
+        return "flow.state=4\nprogram.frames=" + std::to_string(drawn) + "\nprogram.time=7.250\n";
+    };
+    ASSERT_TRUE(brisko::test::WaitForFrames(probe, 25, 60));
+    EXPECT_GE(brisko::test::ProbeFrames(probe()), 125);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(2500));
+    stopAt = brisko::test::ProbeFrames(probe());
+    const auto stopped = Clock::now();
+    EXPECT_FALSE(brisko::test::WaitForFrames(probe, 1, 1));
+    EXPECT_GE(Clock::now() - stopped, std::chrono::seconds(1));
+    EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(10));
+}
+
 // An entry chosen by the hover's gauge rather than the click: the pointer leaves it all the same,
 // before the next page's entry at its place fills its own gauge.
 TEST(SlowProgramInput, AnEntryChosenByTheHoverLeavesThePointerAtLeave) {

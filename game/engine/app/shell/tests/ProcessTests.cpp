@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,12 +39,9 @@ constexpr int kExitFailure = 255;   // -1 as the process status reports it
 // end of a run (by itself or once closed).
 constexpr int kStartUpSeconds = 150;
 constexpr int kEndSeconds = 90;
-
-// A wait on the clock for what comes before the program's frames (its window, a box): `seconds`
-// stretched by the machine's load, at most ProgramWait's ceiling.
-int StartUpMs(int seconds = kStartUpSeconds) {
-    return static_cast<int>(1000 * std::min(seconds * BusyMachineFactor(), double{ProgramWait::kCeilingSeconds}));
-}
+// All the waits of a test end by this time after it began, whatever each one's bound: inside its
+// CTest limit (400 s), with time left to stop the program and the X server.
+constexpr int kTestSeconds = 330;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path);
@@ -89,7 +88,10 @@ public:
         m_reader = std::thread([this] {
             char buffer[4096];
             ssize_t n;
-            while ((n = read(m_err, buffer, sizeof buffer)) > 0) m_stderr.append(buffer, static_cast<size_t>(n));
+            while ((n = read(m_err, buffer, sizeof buffer)) > 0) {
+                const std::lock_guard<std::mutex> lock(m_stderrMutex);
+                m_stderr.append(buffer, static_cast<size_t>(n));
+            }
         });
     }
     ~Program() {
@@ -111,9 +113,7 @@ public:
         }
         // Seen ended but not yet reaped, so the group's number is still its own: helpers left
         // behind would keep standard error open.
-        siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != m_pid)
-            return false;
+        if (!ChildEnded(m_pid)) return false;
         kill(-m_pid, SIGKILL);
         int status = 0;
         waitpid(m_pid, &status, 0);
@@ -123,16 +123,32 @@ public:
         code = m_code;
         return true;
     }
+    // The same, without the status.
+    bool Ended() {
+        int code = 0;
+        return Ended(code);
+    }
     // The exit status, or -1 when the program was still running at the bound (ProgramWait of
-    // `seconds`, on its probe when it writes one; it is killed later).
-    int Wait(int seconds) {
+    // `seconds`, on its probe when it writes one, and no later than `until`; it is killed later).
+    int Wait(int seconds, std::chrono::steady_clock::time_point until) {
         int code = -1;
-        WaitForProbe([this] { return Probe(); }, [&](const std::string&) { return Ended(code); }, seconds);
+        WaitForProbe([this] { return Probe(); }, [&](const std::string&) { return Ended(code); }, seconds, until);
         return code;
+    }
+    // Why the program's frames stopped: whether it ended, and its standard error so far.
+    std::string Stopped() {
+        int code = 0;
+        const bool ended = Ended(code);
+        return (ended ? "the program ended, status " + std::to_string(code) : std::string("the program runs")) +
+               "; standard error:\n" + Stderr();
     }
     // The state probe's text ("" without one).
     std::string Probe() const { return m_probe.empty() ? std::string() : ReadText(m_probe); }
-    const std::string& Stderr() const { return m_stderr; }
+    // Its standard error so far (all of it once it has ended).
+    std::string Stderr() const {
+        const std::lock_guard<std::mutex> lock(m_stderrMutex);
+        return m_stderr;
+    }
 
 private:
     fs::path m_probe;
@@ -141,6 +157,7 @@ private:
     int m_code = -1;
     bool m_done = false;
     std::thread m_reader;
+    mutable std::mutex m_stderrMutex;
     std::string m_stderr;
 };
 
@@ -161,7 +178,7 @@ protected:
 
     int Run(const std::vector<std::string>& args, std::string& err, const std::string& display = {}) {
         Program p(m_data, args, display, m_settings);
-        const int code = p.Wait(kEndSeconds);
+        const int code = p.Wait(kEndSeconds, m_deadline.at);
         err = p.Stderr();
         return code;
     }
@@ -171,6 +188,7 @@ protected:
     fs::path m_root;
     fs::path m_data;
     fs::path m_settings;
+    const TestDeadline m_deadline{kTestSeconds};
 };
 
 TEST_F(ProcessTest, TamperedArchiveStopsBeforeAnyWindow) {
@@ -251,7 +269,7 @@ protected:
 
     // Waits until the game's first frame has written its state probe; false when the program ended
     // first or no frame came within the start-up bound.
-    static bool WaitForFirstFrame(Program& p) {
+    bool WaitForFirstFrame(Program& p) const {
         bool ended = false;
         const bool came = WaitForProbe([&] { return p.Probe(); },
                                        [&](const std::string& text) {
@@ -259,7 +277,7 @@ protected:
                                            ended = p.Ended(code);
                                            return ended || text.find("flow.state=") != std::string::npos;
                                        },
-                                       kStartUpSeconds);
+                                       kStartUpSeconds, m_deadline.at);
         return came && !ended;
     }
 
@@ -269,7 +287,7 @@ protected:
         const fs::path probe = m_root / "probe.txt";
         fs::remove(probe);
         Program p(m_data, {}, m_display, m_settings, probe);
-        if (!FindWindow(m_display, "Brisko", StartUpMs(), shown)) {
+        if (!FindWindow(m_display, "Brisko", m_deadline.MsFor(kStartUpSeconds), shown)) {
             err = "no window";
             return -2;
         }
@@ -282,7 +300,7 @@ protected:
         EXPECT_TRUE(FileContains(probe, "flow.state=")) << "the game ran no frame";
         EXPECT_TRUE(FindWindow(m_display, "Brisko", 5000, shown));
         EXPECT_TRUE(RequestClose(m_display, shown.id));
-        const int code = p.Wait(kEndSeconds);
+        const int code = p.Wait(kEndSeconds, m_deadline.at);
         err = p.Stderr();
         return code;
     }
@@ -330,9 +348,9 @@ TEST_F(WindowedProcessTest, AnEffectWithoutItsCompiledFormStopsTheProgram) {
     fs::remove_all(m_data / "Platform");
     Program p(m_data, {}, m_display, m_settings);
     XWindowInfo box;
-    ASSERT_TRUE(FindWindow(m_display, "Error", StartUpMs(), box));
+    ASSERT_TRUE(FindWindow(m_display, "Error", m_deadline.MsFor(kStartUpSeconds), box));
     EXPECT_TRUE(RequestClose(m_display, box.id));
-    EXPECT_EQ(p.Wait(kEndSeconds), kExitFailure);
+    EXPECT_EQ(p.Wait(kEndSeconds, m_deadline.at), kExitFailure);
     EXPECT_NE(p.Stderr().find("Error: Shader Common\\Shaders\\BasicShaders\\HLSL\\"), std::string::npos) << p.Stderr();
     EXPECT_NE(p.Stderr().find(".fx has not been compiled."), std::string::npos) << p.Stderr();
 }
@@ -343,12 +361,16 @@ TEST_F(WindowedProcessTest, ToolkitCursorFollowsThePointer) {
     fs::remove(probe);
     Program p(m_data, {}, m_display, m_settings, probe);
     XWindowInfo shown;
-    ASSERT_TRUE(FindWindow(m_display, "Brisko", StartUpMs(), shown));
+    ASSERT_TRUE(FindWindow(m_display, "Brisko", m_deadline.MsFor(kStartUpSeconds), shown));
     // The toolkit's cursor is drawn by the game's frames, which start after the packages load.
     ASSERT_TRUE(WaitForFirstFrame(p)) << p.Stderr();
-    const auto probeText = [&] { return p.Probe(); };
+    const int rate = std::atoi(kTestFrameRateLimit);
+    // The program's next `frames` frames; false (and it is said why) once it ended or stopped drawing.
+    const auto drawn = [&](int frames) {
+        return WaitForFrames([&] { return p.Probe(); }, frames, 60, [&] { return p.Ended(); }, m_deadline.at);
+    };
     // A second and a half of the game's frames at the tests' frame rate.
-    ASSERT_TRUE(WaitForFrames(probeText, 3 * std::atoi(kTestFrameRateLimit) / 2)) << "the game stopped drawing";
+    ASSERT_TRUE(drawn(3 * rate / 2)) << "the game stopped drawing: " << p.Stopped();
     ASSERT_TRUE(FindWindow(m_display, "Brisko", 5000, shown));
     // White arrow pixels in the 24-pixel cell below and right of the pointer.
     auto arrowAt = [&](int x, int y) {
@@ -358,33 +380,33 @@ TEST_F(WindowedProcessTest, ToolkitCursorFollowsThePointer) {
         for (unsigned v : px) white += v == 0xFFFFFFu;
         return white;
     };
-    // What the window shows once the game has begun this many frames after a move was sent: the
-    // next frame reads the pointer and draws the arrow, and it is on the screen once the one after
-    // it begins.
-    constexpr int kFramesToShow = 3;
+    // The frames between two looks at the window: a quarter of a second's at the tests' frame
+    // rate, rounded up. At least three: once a move was sent, the next frame reads the pointer and
+    // draws the arrow, and it is on the screen once the one after it begins.
+    const int framesPerLook = std::max(3, (rate + 3) / 4);
     // Motion before the toolkit's cursor exists is not seen: the pointer nudges by a pixel until
     // the arrow shows, up to 80 times.
     for (auto [x, y] : {std::pair{100, 120}, std::pair{300, 200}}) {
         int white = 0;
         for (int i = 0; i < 80 && white <= 30; ++i) {
             ASSERT_TRUE(MovePointer(m_display, shown.x + x + (i & 1), shown.y + y));
-            ASSERT_TRUE(WaitForFrames(probeText, kFramesToShow)) << "the game stopped drawing";
+            ASSERT_TRUE(drawn(framesPerLook)) << "the game stopped drawing: " << p.Stopped();
             white = arrowAt(x - 1, y - 1);
         }
         EXPECT_GT(white, 30) << "no arrow at " << x << "," << y;
     }
     // The opening screen may still be closing with a picture of the earlier frames: the old
     // place clears within a few frames once the program draws only its live cursor (here within
-    // 40 looks, each some frames after the last).
+    // 40 looks).
     int left = arrowAt(99, 119);
     for (int i = 0; i < 40 && left != 0; ++i) {
-        ASSERT_TRUE(WaitForFrames(probeText, kFramesToShow)) << "the game stopped drawing";
+        ASSERT_TRUE(drawn(framesPerLook)) << "the game stopped drawing: " << p.Stopped();
         left = arrowAt(99, 119);
     }
     EXPECT_EQ(left, 0) << "the arrow left its old place";
     EXPECT_GT(arrowAt(299, 199), 30) << "the arrow stays under the pointer";
     EXPECT_TRUE(RequestClose(m_display, shown.id));
-    EXPECT_EQ(p.Wait(kEndSeconds), 0) << p.Stderr();
+    EXPECT_EQ(p.Wait(kEndSeconds, m_deadline.at), 0) << p.Stderr();
 }
 
 }  // namespace

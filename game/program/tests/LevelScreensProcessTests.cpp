@@ -68,17 +68,23 @@ public:
     }
     // Up to `count` captures while the probe names the board (checked before and after each capture),
     // each once the program has begun `frames` more frames after the one before, so that each shows
-    // a later frame; the first one waits up to `seconds` for the board.
+    // a later frame (a failure when they do not come); the first one waits up to `seconds` for the
+    // board.
     std::vector<std::vector<uint32_t>> CaptureBoard(const std::string& board, int count, int frames, int seconds = 30) {
         std::vector<std::vector<uint32_t>> shots;
         const auto shown = [&] { return ReadFile(program.probe).find("board=" + board + "\n") != std::string::npos; };
+        const auto ended = [this] { return program.Pid() <= 0 || ChildEnded(program.Pid()); };
         int status = 0;
         program.WaitFor(seconds, shown, status);
         while (static_cast<int>(shots.size()) < count && shown()) {
             std::vector<uint32_t> pixels = Capture();
             if (pixels.empty() || !shown()) break;
             shots.push_back(std::move(pixels));
-            if (!WaitForFrames([this] { return Probe(); }, frames)) break;
+            if (!WaitForFrames([this] { return Probe(); }, frames, 60, ended)) {
+                ADD_FAILURE() << "the program " << (ended() ? "ended" : "stopped drawing") << " after " << shots.size()
+                              << " captures of " << board << ": " << Probe();
+                break;
+            }
         }
         return shots;
     }

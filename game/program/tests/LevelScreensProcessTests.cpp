@@ -10,7 +10,6 @@
 // and the results board shows the walls' points.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,18 +66,25 @@ public:
                                 BRISKO_SCREENS_GOLDEN_DIR, cut.golden, 8, 0.01);
         }
     }
-    // Up to `count` captures `gapMs` apart while the probe names the board (checked before and after
-    // each capture); the first one waits up to `seconds` for the board.
-    std::vector<std::vector<uint32_t>> CaptureBoard(const std::string& board, int count, int gapMs, int seconds = 30) {
+    // Up to `count` captures while the probe names the board (checked before and after each capture),
+    // each once the program has begun `frames` more frames after the one before, so that each shows
+    // a later frame (a failure when they do not come); the first one waits up to `seconds` for the
+    // board.
+    std::vector<std::vector<uint32_t>> CaptureBoard(const std::string& board, int count, int frames, int seconds = 30) {
         std::vector<std::vector<uint32_t>> shots;
         const auto shown = [&] { return ReadFile(program.probe).find("board=" + board + "\n") != std::string::npos; };
+        const auto ended = [this] { return program.Pid() <= 0 || ChildEnded(program.Pid()); };
         int status = 0;
         program.WaitFor(seconds, shown, status);
         while (static_cast<int>(shots.size()) < count && shown()) {
             std::vector<uint32_t> pixels = Capture();
             if (pixels.empty() || !shown()) break;
             shots.push_back(std::move(pixels));
-            std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+            if (!WaitForFrames([this] { return Probe(); }, frames, 60, ended)) {
+                ADD_FAILURE() << "the program " << (ended() ? "ended" : "stopped drawing") << " after " << shots.size()
+                              << " captures of " << board << ": " << Probe();
+                break;
+            }
         }
         return shots;
     }
@@ -205,7 +211,7 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     ASSERT_NE(tip, std::string::npos) << loading;
     const std::string tipIndex = loading.substr(tip + 12, loading.find('\n', tip) - tip - 12);
     ASSERT_TRUE(tipIndex == "0" || tipIndex == "1" || tipIndex == "2") << loading;
-    run.ExpectFrame(run.CaptureBoard("CLoadingBoard ID_LOADING_BOARD", 12, 100), "LoadingTip" + tipIndex,
+    run.ExpectFrame(run.CaptureBoard("CLoadingBoard ID_LOADING_BOARD", 12, 2), "LoadingTip" + tipIndex,
                     {{320, 135, 160, 210}});
 
     // The level, paused at once with nobody in view; the pause board past the pause timer.
@@ -215,7 +221,7 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
     EXPECT_NE(ReadFile(run.program.probe).find("level.running=CLevel ID_LEVEL\n"), std::string::npos)
         << ReadFile(run.program.probe);
     ASSERT_TRUE(run.WaitUntilDrawn("CLevelBoard ID_LEVEL_BOARD")) << ReadFile(run.program.probe);
-    run.ExpectFrame(run.CaptureBoard("CLevelBoard ID_LEVEL_BOARD", 12, 150), "Level");
+    run.ExpectFrame(run.CaptureBoard("CLevelBoard ID_LEVEL_BOARD", 12, 3), "Level");
     ASSERT_NE(ReadFile(run.program.probe).find("flow.state=28\n"), std::string::npos);
     ASSERT_TRUE(run.WaitForState(24, 60, "CPauseQXLBoard ID_PAUSE_QXL_BOARD")) << ReadFile(run.program.probe);
     // The tracker plays the empty room and has found nobody.
@@ -230,7 +236,7 @@ TEST(LevelScreensProcess, MenuThemeAndTrackThenLoadingLevelPauseResumeAndBackToT
         << ReadFile(run.program.probe);
     ASSERT_TRUE(WaitForMenuInput([&] { return run.Probe(); })) << ReadFile(run.program.probe);
     // The entries, the no-player message, the warning and the depth picture.
-    run.ExpectFrame(run.CaptureBoard("CPauseQXLBoard ID_PAUSE_QXL_BOARD", 12, 150), "Pause",
+    run.ExpectFrame(run.CaptureBoard("CPauseQXLBoard ID_PAUSE_QXL_BOARD", 12, 3), "Pause",
                     {{130, 170, 220, 360}, {430, 155, 290, 45}, {540, 230, 70, 80}, {500, 350, 150, 115}});
     // The title on its own, cut out of a single capture.
     run.ExpectItems({{"PauseTitle", 178, 60, 124, 48}});

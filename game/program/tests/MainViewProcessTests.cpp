@@ -23,10 +23,16 @@
 #include "BuildPaths.h"
 #include "brisko_shell_testing/ProgramEnvironment.h"
 #include "ProgramProcess.h"
+#include "brisko_shell_testing/ProgramWait.h"
 #include "brisko_shell_testing/XClient.h"
 #include "platform_window_testing/XvfbServer.h"
 
 namespace {
+
+// Ceilings of the waits that only a hang reaches, together inside the file's CTest limit (300 s,
+// for all its tests): all the waits of the sample scene's test, and the wait for the window manager.
+constexpr int kSceneTestSeconds = 150;
+constexpr int64_t kWindowManagerCeilingMs = 90000;
 
 struct Capture {
     int width = 0, height = 0;
@@ -86,6 +92,7 @@ void Shares(const Capture& c, double& brighter, double& darker) {
 }
 
 TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
+    const brisko::test::TestDeadline deadline(kSceneTestSeconds);
     int server = -1;
     const std::string display = win::test::StartXvfb(server, "1024x768x24");
     if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
@@ -113,7 +120,7 @@ TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
     // The scene is up once the window shows both lit faces and the floor's edges or shaded sides.
     Capture shot;
     double brighter = 0, darker = 0;
-    const auto end = brisko::test::BusyMachineDeadline(60000);
+    const auto end = deadline.For(60);
     while (std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         int status = 0;
@@ -124,8 +131,11 @@ TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
         if (brighter > 0.01 && darker > 0.001) break;
     }
     kill(child, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 1000 && waitpid(child, &status, WNOHANG) != child; ++i)
+    // Not an exit status until the program is reaped. Generous: only a program that does not end
+    // takes that long.
+    int status = -1;
+    for (const auto stop = deadline.For(60);
+         waitpid(child, &status, WNOHANG) != child && std::chrono::steady_clock::now() < stop;)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!WIFEXITED(status)) {
         kill(-child, SIGKILL);
@@ -197,7 +207,7 @@ TEST_P(FullScreenProcess, TheWindowCoversTheDisplayAndShowsTheWholeFrame) {
             execl(kManager, kManager, static_cast<char*>(nullptr));
             _exit(127);
         }
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto end = brisko::test::BusyMachineDeadline(60000, kWindowManagerCeilingMs);
         while (!WindowManagerRunning(program.display) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_TRUE(WindowManagerRunning(program.display)) << "the window manager did not start";

@@ -14,24 +14,11 @@
 #include <vector>
 
 #include "brisko_shell_testing/ProgramEnvironment.h"
+#include "brisko_shell_testing/ProgramWait.h"
 #include "brisko_shell_testing/XClient.h"
-#include "ProgramWait.h"
 #include "XKeys.h"
 
 namespace brisko::test {
-
-// Polls the probe text until the condition holds; false once the wait's bound (ProgramWait) is
-// reached without it.
-inline bool WaitForProbe(const std::function<std::string()>& probe, const std::function<bool(const std::string&)>& holds,
-                         int seconds) {
-    ProgramWait wait(seconds);
-    for (;;) {
-        const std::string text = probe();
-        if (holds(text)) return true;
-        if (wait.Over(text)) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
 
 // A picture once it has not changed over more than `frames` frames the program drew (its probe's
 // count, read before each shot: the shot is of that frame or a later one) and over `least` of the

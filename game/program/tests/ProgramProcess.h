@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "BuildPaths.h"
-#include "ProgramWait.h"
 #include "brisko_shell_testing/ProgramEnvironment.h"
+#include "brisko_shell_testing/ProgramWait.h"
 #include "brisko_shell_testing/XClient.h"
 #include "platform_window_testing/XvfbServer.h"
 

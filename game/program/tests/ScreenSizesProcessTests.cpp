@@ -5,6 +5,7 @@
 // names no tracking service as missing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +13,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -175,7 +175,8 @@ TEST_P(ScreenSizesProcess, CalibrationMainMenuAndCreditsCoverTheWholeScreen) {
         return count;
     };
     // Shots for as long as the credits board rolls (it closes itself once the column has left the
-    // top, however slowly the program draws), each shot between two probe readings that show it.
+    // top, however slowly the program draws), each shot between two probe readings that show it and
+    // a few frames after the one before.
     std::vector<uint32_t> rolling;
     int lit = 0;
     bool risen = false;
@@ -188,7 +189,7 @@ TEST_P(ScreenSizesProcess, CalibrationMainMenuAndCreditsCoverTheWholeScreen) {
         rolling = std::move(shot);
         lit += litIn(rolling, 52, 75, 81, 91);
         risen = litIn(rolling, 40, 60, 55, 70) > 0;
-        if (!risen) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (!risen && !WaitForFrames(probe, 4)) break;
     }
     EXPECT_TRUE(risen) << "the credits never rolled up above the Back entry: " << probe();
     EXPECT_EQ(lit, 0) << "credit lines drawn beside the Back entry";

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -182,6 +183,66 @@ TEST(SlowProgramInput, AProbeWaitLastsTheProgramsTime) {
     };
     EXPECT_TRUE(brisko::test::WaitForProbe(
         probe, [](const std::string& text) { return text.find("flow.state=11\n") != std::string::npos; }, 1));
+}
+
+// A wait for more frames counts them however slowly they come, the program's time standing still
+// (every frame over half a second) included, from the count it started at; it gives up only once
+// frames stop coming for its time.
+TEST(SlowProgramInput, AWaitForFramesCountsThemHoweverSlowlyAndEndsWhenTheyStop) {
+    const auto start = Clock::now();
+    long long stopAt = -1;
+    const auto probe = [&] {
+        auto drawn = 100 + static_cast<long long>(std::chrono::duration<double>(Clock::now() - start).count() * 10);
+        if (stopAt >= 0) drawn = stopAt;
+        return "flow.state=4\nprogram.frames=" + std::to_string(drawn) + "\nprogram.time=7.250\n";
+    };
+    ASSERT_TRUE(brisko::test::WaitForFrames(probe, 25, 60));
+    EXPECT_GE(brisko::test::ProbeFrames(probe()), 125);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(2500));
+    stopAt = brisko::test::ProbeFrames(probe());
+    const auto stopped = Clock::now();
+    EXPECT_FALSE(brisko::test::WaitForFrames(probe, 1, 1));
+    EXPECT_GE(Clock::now() - stopped, std::chrono::seconds(1));
+    EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(10));
+}
+
+// The bound of a wait for frames is on the gap between two of them, not on the whole wait: frames
+// two a second, six of them, within a bound of one second.
+TEST(SlowProgramInput, AWaitForFramesOutlastsItsTimeWhileEachFrameComesWithinIt) {
+    const auto start = Clock::now();
+    const auto probe = [&] {
+        const auto drawn = static_cast<long long>(std::chrono::duration<double>(Clock::now() - start).count() * 2);
+        return "flow.state=4\nprogram.frames=" + std::to_string(drawn) + "\nprogram.time=7.250\n";
+    };
+    EXPECT_TRUE(brisko::test::WaitForFrames(probe, 6, 1));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(2500));
+}
+
+// A program that no longer draws: a wait for its frames ends at once when it has ended, and every
+// wait ends at the test's deadline whatever its own bound.
+TEST(SlowProgramInput, WaitsEndWhenTheProgramEndedOrAtTheTestsDeadline) {
+    using brisko::test::TestDeadline;
+    const auto still = [] { return std::string("flow.state=4\nprogram.frames=100\nprogram.time=7.250\n"); };
+    const auto none = [] { return std::string(); };
+    const auto never = [](const std::string&) { return false; };
+
+    const auto from = Clock::now();
+    EXPECT_FALSE(brisko::test::WaitForFrames(still, 1, 60, [] { return true; }));
+    EXPECT_LT(Clock::now() - from, std::chrono::seconds(5)) << "the wait went on after the program's end";
+
+    const std::pair<const char*, std::function<bool(const TestDeadline&)>> waits[] = {
+        {"frames", [&](const TestDeadline& d) { return brisko::test::WaitForFrames(still, 1, 60, [] { return false; }, d.at); }},
+        {"probe", [&](const TestDeadline& d) { return brisko::test::WaitForProbe(still, never, 60, d.at); }},
+        {"no probe", [&](const TestDeadline& d) { return brisko::test::WaitForProbe(none, never, 60, d.at); }},
+    };
+    for (const auto& [name, wait] : waits) {
+        SCOPED_TRACE(name);
+        const TestDeadline deadline(1);
+        EXPECT_FALSE(wait(deadline));
+        EXPECT_GE(Clock::now(), deadline.at);
+        EXPECT_LT(Clock::now() - deadline.at, std::chrono::seconds(5)) << "the wait went on past the test's deadline";
+        EXPECT_EQ(deadline.MsFor(60), 0);
+    }
 }
 
 // An entry chosen by the hover's gauge rather than the click: the pointer leaves it all the same,

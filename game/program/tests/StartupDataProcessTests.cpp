@@ -41,7 +41,7 @@ public:
 
     // Waits until the game runs frames (its first writes the state probe): a close is handled
     // from then on.
-    bool WaitForFrames() {
+    bool WaitForFirstFrame() {
         fs::remove(p.probe);
         int status = 0;
         return p.WaitFor(150, [&] { return ReadFile(p.probe).find("flow.state=") != std::string::npos; }, status);
@@ -110,7 +110,7 @@ TEST_F(StartupDataTest, ASavedPlacementTheDisplayCannotTakeOpensTheDefaultWindow
         for (auto [name, value] : {std::pair{"Left", c.left}, {"Top", c.top}, {"Width", c.width}, {"Height", c.height}})
             ASSERT_EQ(store.WriteDword("HKEY_CURRENT_USER", "Software\\HalvernStudio", name, value), os::SettingResult::Ok);
         ASSERT_TRUE(p.Launch());
-        ASSERT_TRUE(WaitForFrames()) << Errors();
+        ASSERT_TRUE(WaitForFirstFrame()) << Errors();
         XWindowInfo window;
         ASSERT_TRUE(FindWindow(p.display, "Brisko", 5000, window));
         EXPECT_EQ(window.x, 0);
@@ -137,7 +137,7 @@ TEST_F(StartupDataTest, AnImpossibleDesktopModeIsRefusedWithTheIniLine) {
     const auto line = [&](int added) { return std::to_string(std::count(ini.begin(), ini.end(), '\n') + added); };
     AppendToIni("RunFullDesktop = true\nFullScreenWidth = -2147483648\nFullScreenHeight = 0\n");
     ASSERT_TRUE(p.Launch());
-    ASSERT_TRUE(WaitForFrames()) << Errors();
+    ASSERT_TRUE(WaitForFirstFrame()) << Errors();
     XWindowInfo window;
     ASSERT_TRUE(FindWindow(p.display, "Brisko", 5000, window));
     const std::string errors = Errors();
@@ -254,7 +254,7 @@ TEST_F(StartupDataTest, TheIntroductionPictureIsUpBeforeTheLoopsFirstFrame) {
                 picture[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
     EXPECT_LE(PixelsOffBy(shown, picture, 8), static_cast<int>(shown.size() / 100));
     EXPECT_TRUE(CloseBox("Warning"));
-    ASSERT_TRUE(WaitForFrames()) << Errors();
+    ASSERT_TRUE(WaitForFirstFrame()) << Errors();
     p.Close(60);
     EXPECT_EQ(p.exitCode, 0) << p.log;
 }
@@ -291,7 +291,7 @@ TEST_F(StartupDataTest, SomeDamagedEffectsAreListedInOneWarningBox) {
             << name << "\n" << errors;
     EXPECT_TRUE(CloseBox("Warning"));
     // No second box: the program goes on to its frames.
-    ASSERT_TRUE(WaitForFrames()) << Errors();
+    ASSERT_TRUE(WaitForFirstFrame()) << Errors();
     EXPECT_FALSE(Shown("Warning"));
     EXPECT_FALSE(Shown("Error"));
     p.Close(60);

@@ -9,17 +9,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BuildPaths.h"
 #include "brisko_shell_testing/ProgramEnvironment.h"
+#include "brisko_shell_testing/ProgramWait.h"
 #include "brisko_shell_testing/XClient.h"
 #include "platform_window_testing/XvfbServer.h"
 #include "platform/os/Settings.h"
@@ -31,12 +34,26 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNoDirect3D = "Could not initialize Direct3D.";
 constexpr int kExitFailure = 255;   // -1 as the process status reports it
+// Bounds of the waits on the program (ProgramWait's, in seconds): only a hung program reaches
+// them, however loaded the machine. Start-up to the window and the game's first frame, and the
+// end of a run (by itself or once closed).
+constexpr int kStartUpSeconds = 150;
+constexpr int kEndSeconds = 90;
+// All the waits of a test end by this time after it began, whatever each one's bound: inside its
+// CTest limit (400 s), with time left to stop the program and the X server.
+constexpr int kTestSeconds = 330;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 class Program {
 public:
     // `probe`: the file the game writes its state to, when wanted.
     Program(const fs::path& dir, const std::vector<std::string>& args, const std::string& display,
-            const fs::path& settings, const fs::path& probe = {}) {
+            const fs::path& settings, const fs::path& probe = {})
+        : m_probe(probe) {
         int err[2];
         if (pipe(err) != 0) return;
         m_pid = fork();
@@ -71,7 +88,10 @@ public:
         m_reader = std::thread([this] {
             char buffer[4096];
             ssize_t n;
-            while ((n = read(m_err, buffer, sizeof buffer)) > 0) m_stderr.append(buffer, static_cast<size_t>(n));
+            while ((n = read(m_err, buffer, sizeof buffer)) > 0) {
+                const std::lock_guard<std::mutex> lock(m_stderrMutex);
+                m_stderr.append(buffer, static_cast<size_t>(n));
+            }
         });
     }
     ~Program() {
@@ -85,33 +105,59 @@ public:
         if (m_err >= 0) close(m_err);
     }
 
-    // The exit status, or -1 when the program was still running after the time-out (then killed).
-    int Wait(int timeoutMs) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        int status = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            // Seen ended but not yet reaped, so the group's number is still its own: helpers left
-            // behind would keep standard error open.
-            siginfo_t info{};
-            if (waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                info.si_pid == m_pid) {
-                kill(-m_pid, SIGKILL);
-                waitpid(m_pid, &status, 0);
-                m_done = true;
-                if (m_reader.joinable()) m_reader.join();
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Whether the program has ended; its exit status then in `code` (-1 when none was started).
+    bool Ended(int& code) {
+        if (m_pid <= 0 || m_done) {
+            code = m_code;
+            return true;
         }
-        return -1;
+        // Seen ended but not yet reaped, so the group's number is still its own: helpers left
+        // behind would keep standard error open.
+        if (!ChildEnded(m_pid)) return false;
+        kill(-m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_done = true;
+        if (m_reader.joinable()) m_reader.join();
+        m_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        code = m_code;
+        return true;
     }
-    const std::string& Stderr() const { return m_stderr; }
+    // The same, without the status.
+    bool Ended() {
+        int code = 0;
+        return Ended(code);
+    }
+    // The exit status, or -1 when the program was still running at the bound (ProgramWait of
+    // `seconds`, on its probe when it writes one, and no later than `until`; it is killed later).
+    int Wait(int seconds, std::chrono::steady_clock::time_point until) {
+        int code = -1;
+        WaitForProbe([this] { return Probe(); }, [&](const std::string&) { return Ended(code); }, seconds, until);
+        return code;
+    }
+    // Why the program's frames stopped: whether it ended, and its standard error so far.
+    std::string Stopped() {
+        int code = 0;
+        const bool ended = Ended(code);
+        return (ended ? "the program ended, status " + std::to_string(code) : std::string("the program runs")) +
+               "; standard error:\n" + Stderr();
+    }
+    // The state probe's text ("" without one).
+    std::string Probe() const { return m_probe.empty() ? std::string() : ReadText(m_probe); }
+    // Its standard error so far (all of it once it has ended).
+    std::string Stderr() const {
+        const std::lock_guard<std::mutex> lock(m_stderrMutex);
+        return m_stderr;
+    }
 
 private:
+    fs::path m_probe;
     pid_t m_pid = -1;
     int m_err = -1;
+    int m_code = -1;
     bool m_done = false;
     std::thread m_reader;
+    mutable std::mutex m_stderrMutex;
     std::string m_stderr;
 };
 
@@ -132,7 +178,7 @@ protected:
 
     int Run(const std::vector<std::string>& args, std::string& err, const std::string& display = {}) {
         Program p(m_data, args, display, m_settings);
-        const int code = p.Wait(20000);
+        const int code = p.Wait(kEndSeconds, m_deadline.at);
         err = p.Stderr();
         return code;
     }
@@ -142,6 +188,7 @@ protected:
     fs::path m_root;
     fs::path m_data;
     fs::path m_settings;
+    const TestDeadline m_deadline{kTestSeconds};
 };
 
 TEST_F(ProcessTest, TamperedArchiveStopsBeforeAnyWindow) {
@@ -206,11 +253,7 @@ TEST_F(ProcessTest, AnArgumentWithIniNamesTheConfigurationFile) {
     EXPECT_NE(err.find("The file \"Config_Brisko.ini\" is missing"), std::string::npos) << err;
 }
 
-bool FileContains(const fs::path& path, const std::string& text) {
-    std::ifstream in(path);
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return content.find(text) != std::string::npos;
-}
+bool FileContains(const fs::path& path, const std::string& text) { return ReadText(path).find(text) != std::string::npos; }
 
 class WindowedProcessTest : public ProcessTest {
 protected:
@@ -224,15 +267,18 @@ protected:
         ProcessTest::TearDown();
     }
 
-    // Waits (generously: a loaded machine takes long for start-up) until the game's first frame has
-    // written its state probe; false when the program ended first or no frame came.
-    static bool WaitForFrames(Program& p, const fs::path& probe) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-        while (!FileContains(probe, "flow.state=") && std::chrono::steady_clock::now() < end) {
-            if (p.Wait(1) != -1) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return FileContains(probe, "flow.state=");
+    // Waits until the game's first frame has written its state probe; false when the program ended
+    // first or no frame came within the start-up bound.
+    bool WaitForFirstFrame(Program& p) const {
+        bool ended = false;
+        const bool came = WaitForProbe([&] { return p.Probe(); },
+                                       [&](const std::string& text) {
+                                           int code = 0;
+                                           ended = p.Ended(code);
+                                           return ended || text.find("flow.state=") != std::string::npos;
+                                       },
+                                       kStartUpSeconds, m_deadline.at);
+        return came && !ended;
     }
 
     // Runs the program until its game runs frames, closes it as a window manager would; the exit
@@ -241,23 +287,20 @@ protected:
         const fs::path probe = m_root / "probe.txt";
         fs::remove(probe);
         Program p(m_data, {}, m_display, m_settings, probe);
-        if (!FindWindow(m_display, "Brisko", 20000, shown)) {
-            p.Wait(0);
+        if (!FindWindow(m_display, "Brisko", m_deadline.MsFor(kStartUpSeconds), shown)) {
             err = "no window";
             return -2;
         }
         // The window shows before the device exists and start-up loads the packages: a close
         // is only handled once the game's frames run (its state probe is written by the first).
-        // A loaded machine takes long for start-up, so that wait is generous; the close then has
-        // its own limit.
-        if (!WaitForFrames(p, probe)) {
+        if (!WaitForFirstFrame(p)) {
             err = "no frame during start-up: " + p.Stderr();
             return -3;
         }
         EXPECT_TRUE(FileContains(probe, "flow.state=")) << "the game ran no frame";
         EXPECT_TRUE(FindWindow(m_display, "Brisko", 5000, shown));
         EXPECT_TRUE(RequestClose(m_display, shown.id));
-        const int code = p.Wait(20000);
+        const int code = p.Wait(kEndSeconds, m_deadline.at);
         err = p.Stderr();
         return code;
     }
@@ -305,9 +348,9 @@ TEST_F(WindowedProcessTest, AnEffectWithoutItsCompiledFormStopsTheProgram) {
     fs::remove_all(m_data / "Platform");
     Program p(m_data, {}, m_display, m_settings);
     XWindowInfo box;
-    ASSERT_TRUE(FindWindow(m_display, "Error", 20000, box));
+    ASSERT_TRUE(FindWindow(m_display, "Error", m_deadline.MsFor(kStartUpSeconds), box));
     EXPECT_TRUE(RequestClose(m_display, box.id));
-    EXPECT_EQ(p.Wait(20000), kExitFailure);
+    EXPECT_EQ(p.Wait(kEndSeconds, m_deadline.at), kExitFailure);
     EXPECT_NE(p.Stderr().find("Error: Shader Common\\Shaders\\BasicShaders\\HLSL\\"), std::string::npos) << p.Stderr();
     EXPECT_NE(p.Stderr().find(".fx has not been compiled."), std::string::npos) << p.Stderr();
 }
@@ -318,11 +361,16 @@ TEST_F(WindowedProcessTest, ToolkitCursorFollowsThePointer) {
     fs::remove(probe);
     Program p(m_data, {}, m_display, m_settings, probe);
     XWindowInfo shown;
-    ASSERT_TRUE(FindWindow(m_display, "Brisko", 20000, shown));
+    ASSERT_TRUE(FindWindow(m_display, "Brisko", m_deadline.MsFor(kStartUpSeconds), shown));
     // The toolkit's cursor is drawn by the game's frames, which start after the packages load.
-    ASSERT_TRUE(WaitForFrames(p, probe)) << p.Stderr();
-    ASSERT_TRUE(FileContains(probe, "flow.state=")) << "the game ran no frame";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(WaitForFirstFrame(p)) << p.Stderr();
+    const int rate = std::atoi(kTestFrameRateLimit);
+    // The program's next `frames` frames; false (and it is said why) once it ended or stopped drawing.
+    const auto drawn = [&](int frames) {
+        return WaitForFrames([&] { return p.Probe(); }, frames, 60, [&] { return p.Ended(); }, m_deadline.at);
+    };
+    // A second and a half of the game's frames at the tests' frame rate.
+    ASSERT_TRUE(drawn(3 * rate / 2)) << "the game stopped drawing: " << p.Stopped();
     ASSERT_TRUE(FindWindow(m_display, "Brisko", 5000, shown));
     // White arrow pixels in the 24-pixel cell below and right of the pointer.
     auto arrowAt = [&](int x, int y) {
@@ -332,28 +380,33 @@ TEST_F(WindowedProcessTest, ToolkitCursorFollowsThePointer) {
         for (unsigned v : px) white += v == 0xFFFFFFu;
         return white;
     };
-    // A busy machine draws slowly, and motion before the toolkit's cursor exists is not seen:
-    // the pointer nudges by a pixel until the arrow shows.
+    // The frames between two looks at the window: a quarter of a second's at the tests' frame
+    // rate, rounded up. At least three: once a move was sent, the next frame reads the pointer and
+    // draws the arrow, and it is on the screen once the one after it begins.
+    const int framesPerLook = std::max(3, (rate + 3) / 4);
+    // Motion before the toolkit's cursor exists is not seen: the pointer nudges by a pixel until
+    // the arrow shows, up to 80 times.
     for (auto [x, y] : {std::pair{100, 120}, std::pair{300, 200}}) {
         int white = 0;
         for (int i = 0; i < 80 && white <= 30; ++i) {
             ASSERT_TRUE(MovePointer(m_display, shown.x + x + (i & 1), shown.y + y));
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            ASSERT_TRUE(drawn(framesPerLook)) << "the game stopped drawing: " << p.Stopped();
             white = arrowAt(x - 1, y - 1);
         }
         EXPECT_GT(white, 30) << "no arrow at " << x << "," << y;
     }
     // The opening screen may still be closing with a picture of the earlier frames: the old
-    // place clears within a few frames once the program draws only its live cursor.
-    int left = -1;
+    // place clears within a few frames once the program draws only its live cursor (here within
+    // 40 looks).
+    int left = arrowAt(99, 119);
     for (int i = 0; i < 40 && left != 0; ++i) {
-        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        ASSERT_TRUE(drawn(framesPerLook)) << "the game stopped drawing: " << p.Stopped();
         left = arrowAt(99, 119);
     }
     EXPECT_EQ(left, 0) << "the arrow left its old place";
     EXPECT_GT(arrowAt(299, 199), 30) << "the arrow stays under the pointer";
     EXPECT_TRUE(RequestClose(m_display, shown.id));
-    EXPECT_EQ(p.Wait(20000), 0) << p.Stderr();
+    EXPECT_EQ(p.Wait(kEndSeconds, m_deadline.at), 0) << p.Stderr();
 }
 
 }  // namespace

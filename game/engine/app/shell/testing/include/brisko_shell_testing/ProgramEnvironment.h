@@ -2,6 +2,7 @@
 // The environment of the program that process tests start, set in the forked child before exec.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -24,6 +25,10 @@ inline double BusyMachineFactor() {
 inline std::chrono::steady_clock::time_point BusyMachineDeadline(int64_t milliseconds) {
     return std::chrono::steady_clock::now() +
            std::chrono::milliseconds(static_cast<int64_t>(static_cast<double>(milliseconds) * BusyMachineFactor()));
+}
+// The same, at most `ceilingMs` from now.
+inline std::chrono::steady_clock::time_point BusyMachineDeadline(int64_t milliseconds, int64_t ceilingMs) {
+    return std::min(BusyMachineDeadline(milliseconds), std::chrono::steady_clock::now() + std::chrono::milliseconds(ceilingMs));
 }
 
 // The frame-rate cap of the tested program: its waits run on its own timers, so frames above

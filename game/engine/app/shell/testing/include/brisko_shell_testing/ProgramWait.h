@@ -1,12 +1,18 @@
 #pragma once
 // Bounds on the process tests' waits for the program, counted in the program's own time (the
 // seconds its game updates were given, from its state probe) rather than on the clock alone.
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "brisko_shell_testing/ProgramEnvironment.h"
 
@@ -39,17 +45,18 @@ inline double ProbeTime(const std::string& probe) {
 // three times and at most kCeilingSeconds, inside the process tests' time limits; once no frame has
 // come for `seconds` (at least kLeastStallSeconds) so stretched (a box, a hang); and early, saying
 // so, once kStillFrames frames have come without the program's time moving. A probe without the
-// program's time counts the frames at the tests' frame rate instead.
+// program's time counts the frames at the tests' frame rate instead. Never past `until`.
 class ProgramWait {
 public:
     static constexpr int kCeilingSeconds = 240;
     static constexpr int kLeastStallSeconds = 5;
     static constexpr long long kStillFrames = 20;
 
-    explicit ProgramWait(int seconds)
+    explicit ProgramWait(int seconds, std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max())
         : start(std::chrono::steady_clock::now()), lastFrameAt(start), time(std::chrono::seconds(seconds)),
-          ceiling(std::min<std::chrono::steady_clock::duration>(Stretched(3.0 * seconds),
-                                                                std::chrono::seconds(kCeilingSeconds))),
+          ceiling(std::min({Stretched(3.0 * seconds),
+                            std::chrono::steady_clock::duration(std::chrono::seconds(kCeilingSeconds)),
+                            std::max(until, start) - start})),
           stall(Stretched(std::max(seconds, kLeastStallSeconds))), programSeconds(seconds),
           frameBudget(static_cast<long long>(seconds) * std::atoi(kTestFrameRateLimit)) {}
 
@@ -99,5 +106,73 @@ private:
     double firstTime = -1.0, stillTime = -1.0;
     bool toldStill = false;
 };
+
+// One end shared by all of a test's waits on the program, `seconds` after the test began, set
+// inside its CTest time limit: a hung program then fails the test with its own message and
+// standard error, not at that limit.
+class TestDeadline {
+public:
+    explicit TestDeadline(int seconds) : at(std::chrono::steady_clock::now() + std::chrono::seconds(seconds)) {}
+
+    // The end of a wait on the clock of `seconds` stretched by the machine's load: at most
+    // ProgramWait's ceiling from now, and not past the test's end.
+    std::chrono::steady_clock::time_point For(int seconds) const {
+        return std::min(BusyMachineDeadline(int64_t{seconds} * 1000, int64_t{ProgramWait::kCeilingSeconds} * 1000), at);
+    }
+    // The same in milliseconds from now (0 once the test's end has passed).
+    int MsFor(int seconds) const {
+        const auto left = For(seconds) - std::chrono::steady_clock::now();
+        return static_cast<int>(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+    }
+
+    const std::chrono::steady_clock::time_point at;
+};
+
+// Whether the child `pid` has ended; it is left unreaped (its group's number stays its own).
+inline bool ChildEnded(pid_t pid) {
+    siginfo_t info{};
+    return pid > 0 && waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Polls the probe text until the condition holds; false once the wait's bound (ProgramWait, never
+// past `until`) is reached without it.
+inline bool WaitForProbe(const std::function<std::string()>& probe, const std::function<bool(const std::string&)>& holds,
+                         int seconds, std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max()) {
+    ProgramWait wait(seconds, until);
+    for (;;) {
+        const std::string text = probe();
+        if (holds(text)) return true;
+        if (wait.Over(text)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// Waits until the program has begun `frames` more frames than it had when called (its probe's
+// count; none yet counts as 0), however slowly they come. The probe is written as a frame begins:
+// all but the last of them are on the screen. False once no frame has come for `seconds`
+// stretched by the machine's load, at ProgramWait's ceiling or `until`: a program that hangs or
+// draws nothing; and at once when `ended` (if given) says the program has ended.
+inline bool WaitForFrames(const std::function<std::string()>& probe, long long frames, int seconds = 60,
+                          const std::function<bool()>& ended = {},
+                          std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max()) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto stall = std::chrono::duration<double>(seconds * BusyMachineFactor());
+    const auto end = std::min(until, start + std::chrono::seconds(ProgramWait::kCeilingSeconds));
+    const long long from = std::max(ProbeFrames(probe()), 0LL);
+    long long seen = from;
+    for (auto lastFrameAt = start;;) {
+        const bool over = ended && ended();
+        const long long drawn = ProbeFrames(probe());
+        if (drawn >= from + frames) return true;
+        const auto now = Clock::now();
+        if (drawn != seen) {
+            seen = drawn;
+            lastFrameAt = now;
+        }
+        if (over || now - lastFrameAt >= stall || now >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
 
 }  // namespace brisko::test

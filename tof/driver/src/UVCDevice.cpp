@@ -253,9 +253,20 @@ int32_t UVCDevice::setStreaming(bool enable) {
 
 int32_t UVCDevice::waitForFrame(CLockedBuffer** frame, int32_t timeoutMs) {
     std::shared_ptr<video::ICaptureDevice> capture = Capture();
-    while (m_captureState != 0 && capture) {
+    // The time-out bounds the whole wait: samples dropped while a frame is held must not keep
+    // it going.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (bool first = true; m_captureState != 0 && capture; first = false) {
+        int32_t left = timeoutMs;
+        if (timeoutMs >= 0) {
+            left = static_cast<int32_t>(std::max<int64_t>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                       .count()));
+            if (left == 0 && !first)
+                return -1;
+        }
         video::CaptureEvent event;
-        const int32_t r = capture->WaitEvent(&event, timeoutMs);
+        const int32_t r = capture->WaitEvent(&event, left);
         if (r != 0) {
             if (!(timeoutMs >= 0 && r == 1))
                 LogWarning("could not get event\n");

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -46,6 +48,19 @@ struct UvcBench : ScriptedUvcPlatform {
     devices::FixedDeviceInterfaces listing;
     std::string depthPath, colourPath;
 };
+
+// Switches streaming off while a capture thread takes and releases frames until it sees
+// "stopped", as the camera's capture thread does.
+int32_t StopBesideACaptureThread(UVCDevice& device) {
+    std::thread captureThread([&] {
+        CLockedBuffer* f;
+        while (device.waitForFrame(&f, -1) == 0)
+            device.releaseFrame();
+    });
+    const int32_t result = device.setStreaming(false);
+    captureThread.join();
+    return result;
+}
 
 }  // namespace
 
@@ -109,15 +124,38 @@ TEST(UvcDevice, CaptureStatesAndTheHeldFrame) {
     ASSERT_EQ(device->waitForFrame(&frame, 1000), 0);
 
     // Stopping releases the frame and waits for the capture thread to see "stopped".
-    std::thread captureThread([&] {
-        CLockedBuffer* f;
-        while (device->waitForFrame(&f, -1) == 0)
-            device->releaseFrame();
-    });
-    EXPECT_EQ(device->setStreaming(false), 0);
-    captureThread.join();
+    EXPECT_EQ(StopBesideACaptureThread(*device), 0);
     EXPECT_EQ(device->CaptureState(), 0);
     EXPECT_EQ(bench.log->samplesReleased.load(), 4);
+    EXPECT_TRUE(device->close());
+}
+
+// Samples that keep coming while a frame is held are dropped; they do not stretch the wait's
+// time-out (a stop's drain of a stream left running waits on it).
+TEST(UvcDevice, ATimeOutHoldsWhileDroppedSamplesKeepComing) {
+    UvcBench bench;
+    auto device = bench.Depth();
+    ASSERT_EQ(device->setStreaming(true), 0);
+    ScriptedCapture& capture = *bench.current;
+    capture.Push(CaptureEvent::kStarted);
+    capture.Push(CaptureEvent::kSample);
+    CLockedBuffer* frame = nullptr;
+    ASSERT_EQ(device->waitForFrame(&frame, 1000), 0);   // held from here on
+    std::atomic<bool> pushing{true};
+    std::thread pusher([&] {
+        while (pushing) {
+            capture.Push(CaptureEvent::kSample);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    auto wait = std::async(std::launch::async, [&] { return device->waitForFrame(&frame, 100); });
+    const bool ended = wait.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    pushing = false;
+    pusher.join();
+    ASSERT_TRUE(ended) << "the wait outlasted its time-out while samples kept coming";
+    EXPECT_EQ(wait.get(), -1);
+    device->releaseFrame();
+    EXPECT_EQ(StopBesideACaptureThread(*device), 0);
     EXPECT_TRUE(device->close());
 }
 

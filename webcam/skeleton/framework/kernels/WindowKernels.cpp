@@ -74,81 +74,160 @@ __attribute__((target("avx2"))) void IntegrateRowAvx2(const uint8_t* s, const in
     }
 }
 
-// Inclusive prefix sum of sixteen 32-bit lanes: pairs by a shift inside 64-bit lanes, then each
-// quarter, half and the upper half joined to the total before it.
-__attribute__((target("avx512f"))) inline __m512i PrefixSum16(__m512i v)
+// ---- AVX-512 rows with byte permutes (VBMI) and byte dot products (VNNI): 64 pixels a step.
+// A step sums each 4-pixel group (a dot product with ones), runs the sixteen group totals into
+// the totals before each group, then puts each group's pixels on the total before it: a permute
+// spreads the group's four bytes to its four lanes and a dot product with a triangle of ones sums
+// them up to each lane, into the total before the group.
+
+#define INTEGRAL_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni")))
+
+bool IntegralAvx512Allowed()
 {
-    v = _mm512_add_epi32(v, _mm512_maskz_slli_epi64(0xFF, v, 32));
-    v = _mm512_mask_add_epi32(v, 0xCCCC, v, _mm512_maskz_shuffle_epi32(0xFFFF, v, _MM_PERM_BBBB));
-    const __m512i thirds = _mm512_setr_epi32(3, 3, 3, 3, 3, 3, 3, 3, 11, 11, 11, 11, 11, 11, 11, 11);
-    v = _mm512_mask_add_epi32(v, 0xF0F0, v, _mm512_maskz_permutexvar_epi32(0xFFFF, thirds, v));
-    return _mm512_mask_add_epi32(v, 0xFF00, v, _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_set1_epi32(7), v));
+    static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+                            __builtin_cpu_supports("avx512vnni");
+    return has && SimdAllows(SimdLevel::Avx512);
 }
 
-__attribute__((target("avx512f"))) inline __m512i Widened16(const uint8_t* s)
+struct GroupTables {
+    __m512i spread[4];  // for the 16 pixels j of a step: each lane's group's four bytes
+    __m512i groupOf[4]; // for the 16 pixels j: each lane's group
+    __m512i triangle;   // lane k of a group weighs the group's pixels 0..k
+    __m512i ones;
+    __m512i quarter;    // the last group of the 128-bit lane before
+    __m512i half;       // the last group of the lower half
+    __m512i last;
+};
+
+INTEGRAL_AVX512 GroupTables MakeGroupTables()
 {
-    return _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+    alignas(64) uint8_t bytes[64];
+    alignas(64) int32_t lanes[16];
+    GroupTables t;
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 64; ++i) {
+            bytes[i] = static_cast<uint8_t>(16 * j + 4 * (i / 16) + i % 4);
+        }
+        t.spread[j] = _mm512_load_si512(bytes);
+        for (int i = 0; i < 16; ++i) {
+            lanes[i] = 4 * j + i / 4;
+        }
+        t.groupOf[j] = _mm512_load_si512(lanes);
+    }
+    for (int i = 0; i < 64; ++i) {
+        bytes[i] = i % 4 <= i / 4 % 4 ? 1 : 0;
+    }
+    t.triangle = _mm512_load_si512(bytes);
+    t.ones = _mm512_set1_epi8(1);
+    t.quarter = _mm512_setr_epi32(0, 0, 0, 0, 3, 3, 3, 3, 0, 0, 0, 0, 11, 11, 11, 11);
+    t.half = _mm512_set1_epi32(7);
+    t.last = _mm512_set1_epi32(15);
+    return t;
 }
 
-// One row, or rows y and y + 1 together (second source null for one row). For a pair each lane
-// carries both rows' pixels, y's in its low 16 bits and y + 1's in its high ones, so one prefix sum
-// serves both; so do the row totals carried from block to block, moved to the 32-bit totals every
-// 15 blocks, before a half could pass 16 bits (16 pixels sum to at most 4080). The second row adds
-// the first in registers, so the row above is read once per pair.
-__attribute__((target("avx512f"))) void IntegrateRowsAvx512(const uint8_t* s0, const uint8_t* s1, const int32_t* above,
-                                                            int32_t* row0, int32_t* row1, int w)
+// Full-mask forms of the permutes: the plain intrinsics read an undefined vector that some
+// compilers warn of.
+INTEGRAL_AVX512 inline __m512i Permute32(__m512i index, __m512i v)
 {
-    const __m512i last = _mm512_set1_epi32(15);
-    const __m512i low = _mm512_set1_epi32(0xFFFF);
-    __m512i carry0 = _mm512_setzero_si512();
-    __m512i carry1 = carry0;
+    return _mm512_maskz_permutexvar_epi32(0xFFFF, index, v);
+}
+
+INTEGRAL_AVX512 inline __m512i Permute8(__m512i index, __m512i v)
+{
+    return _mm512_maskz_permutexvar_epi8(~0ULL, index, v);
+}
+
+INTEGRAL_AVX512 inline __m512i LoadStep(const uint8_t* s, int n)
+{
+    return n >= 64 ? _mm512_loadu_si512(s) : _mm512_maskz_loadu_epi8((1ULL << n) - 1, s);
+}
+
+// The row's total before each group of a step (carry: the total before the step, every lane;
+// left at the total after it).
+INTEGRAL_AVX512 inline __m512i GroupStarts(const GroupTables& t, __m512i bytes, __m512i& carry)
+{
+    __m512i p = _mm512_dpbusd_epi32(_mm512_setzero_si512(), bytes, t.ones);
+    p = _mm512_add_epi32(p, _mm512_bslli_epi128(p, 4));
+    p = _mm512_add_epi32(p, _mm512_bslli_epi128(p, 8));
+    p = _mm512_add_epi32(p, _mm512_maskz_permutexvar_epi32(0xF0F0, t.quarter, p));
+    p = _mm512_add_epi32(p, _mm512_maskz_permutexvar_epi32(0xFF00, t.half, p));
+    const __m512i after = _mm512_add_epi32(p, carry);
+    const __m512i starts = _mm512_maskz_alignr_epi32(0xFFFF, after, carry, 15);
+    carry = Permute32(t.last, after);
+    return starts;
+}
+
+// The n (<= 64; all 64 when kFull) values of a step: row = above (none when null) + the row's
+// prefix sums.
+template <bool kAbove, bool kFull>
+INTEGRAL_AVX512 inline void PutStep(const GroupTables& t, __m512i bytes, __m512i starts, const int32_t* above,
+                                    int32_t* row, int n)
+{
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        if (!kFull && 16 * j >= n) {
+            break;
+        }
+        __m512i v = _mm512_dpbusd_epi32(Permute32(t.groupOf[j], starts), Permute8(t.spread[j], bytes), t.triangle);
+        if (kFull || n >= 16 * j + 16) {
+            if (kAbove) {
+                v = _mm512_add_epi32(v, _mm512_loadu_si512(above + 16 * j));
+            }
+            _mm512_storeu_si512(row + 16 * j, v);
+        } else {
+            const auto m = static_cast<__mmask16>((1U << (n - 16 * j)) - 1);
+            if (kAbove) {
+                v = _mm512_add_epi32(v, _mm512_maskz_loadu_epi32(m, above + 16 * j));
+            }
+            _mm512_mask_storeu_epi32(row + 16 * j, m, v);
+        }
+    }
+}
+
+// One row of the inclusive integral. The next step's group starts are taken before this step's
+// pixels are put, so that the two overlap.
+template <bool kAbove>
+INTEGRAL_AVX512 void IntegrateRowAvx512(const GroupTables& tables, const uint8_t* s, const int32_t* above,
+                                        int32_t* row, int w)
+{
+    const GroupTables t = tables; // in registers: stores to the row could alias the tables
+    __m512i carry = _mm512_setzero_si512();
+    __m512i bytes = LoadStep(s, w);
+    __m512i starts = GroupStarts(t, bytes, carry);
     int x = 0;
-    if (s1 != nullptr) {
-        __m512i packed = _mm512_setzero_si512();
-        int blocks = 0;
-        for (; x + 16 <= w; x += 16) {
-            const __m512i pixels =
-                _mm512_maskz_or_epi32(0xFFFF, Widened16(s0 + x), _mm512_maskz_slli_epi32(0xFFFF, Widened16(s1 + x), 16));
-            const __m512i both = _mm512_add_epi32(PrefixSum16(pixels), packed);
-            packed = _mm512_maskz_permutexvar_epi32(0xFFFF, last, both);
-            __m512i out0 = _mm512_add_epi32(_mm512_maskz_and_epi32(0xFFFF, both, low), carry0);
-            const __m512i out1 = _mm512_add_epi32(_mm512_maskz_srli_epi32(0xFFFF, both, 16), carry1);
-            if (above != nullptr) {
-                out0 = _mm512_add_epi32(out0, _mm512_loadu_si512(above + x));
-            }
-            _mm512_storeu_si512(row0 + x, out0);
-            _mm512_storeu_si512(row1 + x, _mm512_add_epi32(out1, out0));
-            if (++blocks == 15) {
-                carry0 = _mm512_add_epi32(carry0, _mm512_maskz_and_epi32(0xFFFF, packed, low));
-                carry1 = _mm512_add_epi32(carry1, _mm512_maskz_srli_epi32(0xFFFF, packed, 16));
-                packed = _mm512_setzero_si512();
-                blocks = 0;
-            }
-        }
-        carry0 = _mm512_add_epi32(carry0, _mm512_maskz_and_epi32(0xFFFF, packed, low));
-        carry1 = _mm512_add_epi32(carry1, _mm512_maskz_srli_epi32(0xFFFF, packed, 16));
-    } else {
-        for (; x + 16 <= w; x += 16) {
-            const __m512i p0 = PrefixSum16(Widened16(s0 + x));
-            __m512i out0 = _mm512_add_epi32(p0, carry0);
-            carry0 = _mm512_add_epi32(carry0, _mm512_maskz_permutexvar_epi32(0xFFFF, last, p0));
-            if (above != nullptr) {
-                out0 = _mm512_add_epi32(out0, _mm512_loadu_si512(above + x));
-            }
-            _mm512_storeu_si512(row0 + x, out0);
-        }
+    for (; x + 128 <= w; x += 64) {
+        const __m512i nextBytes = _mm512_loadu_si512(s + x + 64);
+        const __m512i nextStarts = GroupStarts(t, nextBytes, carry);
+        PutStep<kAbove, true>(t, bytes, starts, kAbove ? above + x : nullptr, row + x, 64);
+        bytes = nextBytes;
+        starts = nextStarts;
     }
-    int32_t running0 = _mm512_cvtsi512_si32(carry0);
-    int32_t running1 = _mm512_cvtsi512_si32(carry1);
-    for (; x < w; ++x) {
-        running0 += s0[x];
-        row0[x] = running0 + (above != nullptr ? above[x] : 0);
-        if (s1 != nullptr) {
-            running1 += s1[x];
-            row1[x] = running1 + row0[x];
-        }
+    if (w - x > 64) {
+        const __m512i nextBytes = LoadStep(s + x + 64, w - x - 64);
+        const __m512i nextStarts = GroupStarts(t, nextBytes, carry);
+        PutStep<kAbove, true>(t, bytes, starts, kAbove ? above + x : nullptr, row + x, 64);
+        bytes = nextBytes;
+        starts = nextStarts;
+        x += 64;
+    }
+    if (w - x == 64) {
+        PutStep<kAbove, true>(t, bytes, starts, kAbove ? above + x : nullptr, row + x, 64);
+    } else {
+        PutStep<kAbove, false>(t, bytes, starts, kAbove ? above + x : nullptr, row + x, w - x);
     }
 }
+
+template <class Rows>
+INTEGRAL_AVX512 void IntegrateAvx512(Rows rows, const uint8_t* src, int w, int h)
+{
+    static const GroupTables tables = MakeGroupTables();
+    IntegrateRowAvx512<false>(tables, src, nullptr, rows(0), w);
+    for (int y = 1; y < h; ++y) {
+        IntegrateRowAvx512<true>(tables, src + static_cast<size_t>(y) * w, rows(y - 1), rows(y), w);
+    }
+}
+
+#undef INTEGRAL_AVX512
 
 void IntegrateRow(const uint8_t* s, const int32_t* above, int32_t* row, int w)
 {
@@ -171,12 +250,8 @@ void Integrate(Rows rows, const uint8_t* src, int w, int h)
         return;
     }
     const auto source = [src, w](int y) { return src + static_cast<size_t>(y) * w; };
-    if (SimdAllows(SimdLevel::Avx512)) {
-        for (int y = 0; y < h; y += 2) {
-            const bool pair = y + 1 < h;
-            IntegrateRowsAvx512(source(y), pair ? source(y + 1) : nullptr, y > 0 ? rows(y - 1) : nullptr, rows(y),
-                                pair ? rows(y + 1) : nullptr, w);
-        }
+    if (IntegralAvx512Allowed()) {
+        IntegrateAvx512(rows, src, w, h);
         return;
     }
     IntegrateRow(src, nullptr, rows(0), w);

@@ -24,9 +24,11 @@ int DirectSum(const std::vector<uint8_t>& g, int w, int x0, int y0, int x1, int 
 TEST(IntegrateImage, InclusiveSumsAndRowForm)
 {
     kt::ForEachSimdLevel([&] {
-        // Widths around the vector steps, and a saturated map for the largest sums.
+        // Widths around the vector steps (16 and 64 pixels, and the last full step before a part
+        // one), and a saturated map for the largest sums.
         const int sizes[][2] = {{640, 480}, {7, 1}, {1, 5}, {13, 9}, {15, 3}, {16, 3}, {17, 3}, {31, 2},
-                                {32, 2}, {33, 2}, {47, 3}, {48, 2}, {321, 4}, {640, 481}};
+                                {32, 2}, {33, 2}, {47, 3}, {48, 2}, {63, 3}, {64, 2}, {65, 3}, {79, 2},
+                                {127, 2}, {128, 3}, {129, 2}, {191, 2}, {193, 3}, {321, 4}, {640, 481}};
         for (const auto& s : sizes) {
             const int w = s[0], h = s[1];
             auto g = kt::RandomBytes(w * h, 51);

@@ -74,6 +74,95 @@ __attribute__((target("avx2"))) void IntegrateRowAvx2(const uint8_t* s, const in
     }
 }
 
+// ---- AVX-512F rows, for processors without the byte permutes and dot products: rows in pairs.
+
+// Inclusive prefix sum of sixteen 32-bit lanes: pairs by a shift inside 64-bit lanes, then each
+// quarter, half and the upper half joined to the total before it.
+__attribute__((target("avx512f"))) inline __m512i PrefixSum16(__m512i v)
+{
+    v = _mm512_add_epi32(v, _mm512_maskz_slli_epi64(0xFF, v, 32));
+    v = _mm512_mask_add_epi32(v, 0xCCCC, v, _mm512_maskz_shuffle_epi32(0xFFFF, v, _MM_PERM_BBBB));
+    const __m512i thirds = _mm512_setr_epi32(3, 3, 3, 3, 3, 3, 3, 3, 11, 11, 11, 11, 11, 11, 11, 11);
+    v = _mm512_mask_add_epi32(v, 0xF0F0, v, _mm512_maskz_permutexvar_epi32(0xFFFF, thirds, v));
+    return _mm512_mask_add_epi32(v, 0xFF00, v, _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_set1_epi32(7), v));
+}
+
+__attribute__((target("avx512f"))) inline __m512i Widened16(const uint8_t* s)
+{
+    return _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+}
+
+// One row, or rows y and y + 1 together (second source null for one row). For a pair each lane
+// carries both rows' pixels, y's in its low 16 bits and y + 1's in its high ones, so one prefix sum
+// serves both; so do the row totals carried from block to block, moved to the 32-bit totals every
+// 15 blocks, before a half could pass 16 bits (16 pixels sum to at most 4080). The second row adds
+// the first in registers, so the row above is read once per pair.
+__attribute__((target("avx512f"))) void IntegrateRowsAvx512(const uint8_t* s0, const uint8_t* s1, const int32_t* above,
+                                                            int32_t* row0, int32_t* row1, int w)
+{
+    const __m512i last = _mm512_set1_epi32(15);
+    const __m512i low = _mm512_set1_epi32(0xFFFF);
+    __m512i carry0 = _mm512_setzero_si512();
+    __m512i carry1 = carry0;
+    int x = 0;
+    if (s1 != nullptr) {
+        __m512i packed = _mm512_setzero_si512();
+        int blocks = 0;
+        for (; x + 16 <= w; x += 16) {
+            const __m512i pixels =
+                _mm512_maskz_or_epi32(0xFFFF, Widened16(s0 + x), _mm512_maskz_slli_epi32(0xFFFF, Widened16(s1 + x), 16));
+            const __m512i both = _mm512_add_epi32(PrefixSum16(pixels), packed);
+            packed = _mm512_maskz_permutexvar_epi32(0xFFFF, last, both);
+            __m512i out0 = _mm512_add_epi32(_mm512_maskz_and_epi32(0xFFFF, both, low), carry0);
+            const __m512i out1 = _mm512_add_epi32(_mm512_maskz_srli_epi32(0xFFFF, both, 16), carry1);
+            if (above != nullptr) {
+                out0 = _mm512_add_epi32(out0, _mm512_loadu_si512(above + x));
+            }
+            _mm512_storeu_si512(row0 + x, out0);
+            _mm512_storeu_si512(row1 + x, _mm512_add_epi32(out1, out0));
+            if (++blocks == 15) {
+                carry0 = _mm512_add_epi32(carry0, _mm512_maskz_and_epi32(0xFFFF, packed, low));
+                carry1 = _mm512_add_epi32(carry1, _mm512_maskz_srli_epi32(0xFFFF, packed, 16));
+                packed = _mm512_setzero_si512();
+                blocks = 0;
+            }
+        }
+        carry0 = _mm512_add_epi32(carry0, _mm512_maskz_and_epi32(0xFFFF, packed, low));
+        carry1 = _mm512_add_epi32(carry1, _mm512_maskz_srli_epi32(0xFFFF, packed, 16));
+    } else {
+        for (; x + 16 <= w; x += 16) {
+            const __m512i p0 = PrefixSum16(Widened16(s0 + x));
+            __m512i out0 = _mm512_add_epi32(p0, carry0);
+            carry0 = _mm512_add_epi32(carry0, _mm512_maskz_permutexvar_epi32(0xFFFF, last, p0));
+            if (above != nullptr) {
+                out0 = _mm512_add_epi32(out0, _mm512_loadu_si512(above + x));
+            }
+            _mm512_storeu_si512(row0 + x, out0);
+        }
+    }
+    int32_t running0 = _mm512_cvtsi512_si32(carry0);
+    int32_t running1 = _mm512_cvtsi512_si32(carry1);
+    for (; x < w; ++x) {
+        running0 += s0[x];
+        row0[x] = running0 + (above != nullptr ? above[x] : 0);
+        if (s1 != nullptr) {
+            running1 += s1[x];
+            row1[x] = running1 + row0[x];
+        }
+    }
+}
+
+
+template <class Rows>
+__attribute__((target("avx512f"))) void IntegrateAvx512Foundation(Rows rows, const uint8_t* src, int w, int h)
+{
+    for (int y = 0; y < h; y += 2) {
+        const bool pair = y + 1 < h;
+        IntegrateRowsAvx512(src + static_cast<size_t>(y) * w, pair ? src + static_cast<size_t>(y + 1) * w : nullptr,
+                            y > 0 ? rows(y - 1) : nullptr, rows(y), pair ? rows(y + 1) : nullptr, w);
+    }
+}
+
 // ---- AVX-512 rows with byte permutes (VBMI) and byte dot products (VNNI): 64 pixels a step.
 // A step sums each 4-pixel group (a dot product with ones), runs the sixteen group totals into
 // the totals before each group, then puts each group's pixels on the total before it: a permute
@@ -82,7 +171,7 @@ __attribute__((target("avx2"))) void IntegrateRowAvx2(const uint8_t* s, const in
 
 #define INTEGRAL_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni")))
 
-bool IntegralAvx512Allowed()
+bool IntegralBytesAllowed()
 {
     static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
                             __builtin_cpu_supports("avx512vnni");
@@ -157,8 +246,8 @@ INTEGRAL_AVX512 inline __m512i GroupStarts(const GroupTables& t, __m512i bytes, 
     return starts;
 }
 
-// The n (<= 64; all 64 when kFull) values of a step: row = above (none when null) + the row's
-// prefix sums.
+// The n (<= 64; all 64 when kFull) values of a step: row = the row's prefix sums, plus above when
+// kAbove.
 template <bool kAbove, bool kFull>
 INTEGRAL_AVX512 inline void PutStep(const GroupTables& t, __m512i bytes, __m512i starts, const int32_t* above,
                                     int32_t* row, int n)
@@ -250,8 +339,12 @@ void Integrate(Rows rows, const uint8_t* src, int w, int h)
         return;
     }
     const auto source = [src, w](int y) { return src + static_cast<size_t>(y) * w; };
-    if (IntegralAvx512Allowed()) {
+    if (IntegralBytesAllowed()) {
         IntegrateAvx512(rows, src, w, h);
+        return;
+    }
+    if (SimdAllows(SimdLevel::Avx512)) {
+        IntegrateAvx512Foundation(rows, src, w, h);
         return;
     }
     IntegrateRow(src, nullptr, rows(0), w);
@@ -270,6 +363,17 @@ void IntegrateImageRows(int32_t* const* rows, const uint8_t* src, int w, int h)
 void IntegrateImage(int32_t* out, const uint8_t* src, int w, int h)
 {
     Integrate([out, w](int y) { return out + static_cast<size_t>(y) * w; }, src, w, h);
+}
+
+bool foundation::IntegrateImage(int32_t* out, const uint8_t* src, int w, int h)
+{
+    if (!SimdAllows(SimdLevel::Avx512)) {
+        return false;
+    }
+    if (w > 0 && h > 0) {
+        IntegrateAvx512Foundation([out, w](int y) { return out + static_cast<size_t>(y) * w; }, src, w, h);
+    }
+    return true;
 }
 
 int BoxSum(const int32_t* integral, int r0, int c0, int height, int width, int stride)

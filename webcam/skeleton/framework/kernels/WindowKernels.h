@@ -8,6 +8,11 @@
 // Same-size inclusive integral image: out(x, y) = sum of src over rows 0..y, columns 0..x.
 VYR3D_SKELETON_API void IntegrateImage(int32_t* out, const uint8_t* src, int w, int h);
 VYR3D_SKELETON_API void IntegrateImageRows(int32_t* const* rows, const uint8_t* src, int w, int h);
+namespace foundation {
+// The AVX-512F body IntegrateImage takes where the byte permutes and dot products are missing, on
+// any AVX-512 processor (for comparisons); false, and out untouched, without AVX-512.
+VYR3D_SKELETON_API bool IntegrateImage(int32_t* out, const uint8_t* src, int w, int h);
+} // namespace foundation
 // Sum over rows r0 + 1 .. r0 + height and columns c0 + 1 .. c0 + width of an inclusive integral.
 VYR3D_SKELETON_API int BoxSum(const int32_t* integral, int r0, int c0, int height, int width, int stride);
 // 255 where the whole clipped a x a window (a odd, radius a / 2) is 255: every pixel of the border

@@ -49,6 +49,11 @@ TEST(IntegrateImage, InclusiveSumsAndRowForm)
                 ASSERT_TRUE(std::equal(a.begin() + y * w, a.begin() + (y + 1) * w, b.begin() + y * stride)) << w << "x" << h;
                 ASSERT_EQ(std::count(b.begin() + y * stride + w, b.begin() + (y + 1) * stride, -1), 3) << w << "x" << h;
             }
+            // The AVX-512F body of processors without the byte instructions, where it can run.
+            std::vector<int32_t> f(w * h, -1);
+            if (foundation::IntegrateImage(f.data(), g.data(), w, h)) {
+                ASSERT_EQ(f, a) << w << "x" << h;
+            }
             // Against OpenCV's exclusive (w + 1) x (h + 1) form.
             std::vector<int32_t> cv((w + 1) * (h + 1));
             ComputeIntegralImageData(g.data(), w, h, cv.data());

@@ -1001,6 +1001,9 @@ __attribute__((target("avx2"))) void SquareRowAvx2Body(const uint8_t* first, uin
         prev = cur;
         cur = next;
     }
+    // The compiler leaves out its own vzeroupper before this tail call; without it the plain SSE
+    // code after the kernel runs several times slower.
+    _mm256_zeroupper();
     RowExtremes<kMax, R>(row, out, w, end);
 }
 

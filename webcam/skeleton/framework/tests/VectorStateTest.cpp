@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cpuid.h>
+#include <immintrin.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KernelTestUtil.h"
+#include "framework/kernels/ColorKernels.h"
+#include "framework/kernels/EdgeKernels.h"
+#include "framework/kernels/ImageOps.h"
+#include "framework/kernels/MaskKernels.h"
+#include "framework/kernels/WindowKernels.h"
+
+namespace {
+
+// Whether the upper halves of ymm0-15 (bit 2) or the upper 256 bits of zmm0-15 (bit 6) hold
+// values: left so, every legacy-SSE instruction after it waits on them (several times slower
+// loops) until the next vzeroupper. -1 where the processor cannot tell (no XGETBV with ECX = 1).
+__attribute__((target("xsave"))) int UpperStateInUse()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid_count(0xD, 1, &a, &b, &c, &d) == 0 || (a & 4) == 0 || !__builtin_cpu_supports("avx")) {
+        return -1;
+    }
+    return (_xgetbv(1) & 0x44) != 0 ? 1 : 0;
+}
+
+} // namespace
+
+// Every vector body returns with the upper state clean, whatever the width (full steps, part
+// steps, no step), so that the plain SSE code after it runs at its speed.
+TEST(VectorState, KernelsReturnWithTheUpperStateClean)
+{
+    if (UpperStateInUse() < 0) {
+        GTEST_SKIP() << "the processor does not report the state in use";
+    }
+    const int maxW = 333, maxH = 37;
+    const auto gray = kt::RandomBytes(maxW * maxH * 4, 91);
+    const auto mask = kt::RandomMask(maxW * maxH, 92, 40);
+    std::vector<uint8_t> out8(maxW * maxH * 4), out8b(maxW * maxH), row(maxW * 4);
+    std::vector<int16_t> out16(maxW * maxH * 4);
+    std::vector<uint16_t> mag(maxW * maxH), outU16(maxW * maxH);
+    std::vector<int32_t> out32((maxW + 1) * (maxH + 1)), integral((maxW + 1) * (maxH + 1));
+    ComputeIntegralImageData(gray.data(), maxW, maxH, integral.data());
+    for (size_t i = 0; i < mag.size(); ++i) {
+        mag[i] = gray[i] * 3;
+    }
+    struct Case {
+        const char* name;
+        std::function<void(int w, int h)> run;
+    };
+    const Case cases[] = {
+        {"IntegrateImage", [&](int w, int h) { IntegrateImage(out32.data(), gray.data(), w, h); }},
+        {"DilateSquareData", [&](int w, int h) { DilateSquareData(mask.data(), out8.data(), row.data(), w, h, 5); }},
+        {"ErodeSquareData", [&](int w, int h) { ErodeSquareData(mask.data(), out8.data(), row.data(), w, h, 3); }},
+        {"DilateRuns", [&](int w, int h) { DilateRuns(mask.data(), out8.data(), 3, 2, w, h); }},
+        {"ErodeOnHalfGridData", [&](int w, int h) { ErodeOnHalfGridData(out32.data(), mask.data(), out8.data(), w, h, 5); }},
+        {"GaussianLPFData", [&](int w, int h) { GaussianLPFData(gray.data(), out8.data(), w, h); }},
+        {"SobelX", [&](int w, int h) { SobelX(gray.data(), out16.data(), w, h); }},
+        {"SobelF", [&](int w, int h) { SobelF(gray.data(), out16.data(), w, h); }},
+        {"SobelXMasked", [&](int w, int h) { SobelXMasked(gray.data(), outU16.data(), mask.data(), w, h); }},
+        {"ThinEdgeBinary", [&](int w, int h) { ThinEdgeBinary(w, h, mag.data(), 100, out8.data(), 5, 2); }},
+        {"SobelThinEdges",
+         [&](int w, int h) {
+             const size_t n = static_cast<size_t>(w) * h;
+             int16_t* const responses[4] = {out16.data(), out16.data() + n, out16.data() + 2 * n, out16.data() + 3 * n};
+             uint8_t* const maps[4] = {out8.data(), out8.data() + n, out8.data() + 2 * n, out8.data() + 3 * n};
+             const int thresholds[4] = {20, 20, 30, 30};
+             SobelThinEdges(gray.data(), responses, maps, thresholds, 5, w, h);
+         }},
+        {"Decimate2DArray", [&](int w, int h) { Decimate2DArray(mag.data(), out16.data(), mask.data(), w & ~1, h & ~1); }},
+        {"CombineEdgeMaps", [&](int w, int h) { CombineEdgeMaps(gray.data(), mask.data(), mask.data(), out8.data(), w, h); }},
+        {"CalcWinSum", [&](int w, int h) { CalcWinSum(integral.data(), out32.data(), out8b.data(), w + 1, h + 1, 2); }},
+        {"ConvertRGBToYCbCrPlanes",
+         [&](int w, int h) {
+             const size_t n = static_cast<size_t>(w) * h;
+             ConvertRGBToYCbCrPlanes(gray.data(), out8.data(), out8.data() + n, out8.data() + 2 * n, w, h);
+         }},
+        {"ConvertRGBDataToGray", [&](int w, int h) { ConvertRGBDataToGray(gray.data(), out8.data(), w, h); }},
+        {"RGBAToGrayTable", [&](int w, int h) { RGBAToGrayTable(w, h, gray.data(), out8.data()); }},
+        {"HalveImageData", [&](int w, int h) { HalveImageData(out8.data(), gray.data(), w / 2, h / 2, 3); }},
+        {"FindNonZeroIndices",
+         [&](int w, int h) {
+             int count = 0;
+             FindNonZeroIndices(mask.data(), w * h, out32.data(), &count);
+         }},
+        {"AndMasks", [&](int w, int h) { AndMasks(mask.data(), gray.data(), out8.data(), w, h); }},
+    };
+    const int sizes[][2] = {{333, 37}, {320, 24}, {160, 12}, {77, 9}, {40, 5}, {13, 4}};
+    kt::ForEachSimdLevel([&] {
+        for (const auto& c : cases) {
+            for (const auto& s : sizes) {
+                c.run(s[0], s[1]);
+                EXPECT_EQ(UpperStateInUse(), 0) << c.name << " at " << s[0] << "x" << s[1];
+            }
+        }
+    });
+}

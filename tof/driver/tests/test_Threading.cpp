@@ -295,8 +295,9 @@ TEST(Condition, WaiterHoldingTheLockTwiceLetsTheSignallerIn) {
 
 // A thread that gives the lock back and takes it again at once (a capture loop) keeps no other
 // thread out: another thread's take, plain or after a release for a wait, gets in within a few
-// of its turns on average (a waiter preempted before it blocks can miss a few more). Counted in
-// the looping thread's turns, not in time.
+// of its turns on average. Counted in the looping thread's turns from the end of the turn in
+// which it sees the other thread blocked on the lock, so a waiter preempted before it blocks (a
+// loaded machine) adds nothing.
 TEST(Lock, AThreadThatTakesTheLockAgainAtOnceLetsAWaiterIn) {
     struct Case {
         const char* name;
@@ -308,6 +309,7 @@ TEST(Lock, AThreadThatTakesTheLockAgainAtOnceLetsAWaiterIn) {
         SCOPED_TRACE(c.name);
         CLock lock;
         std::atomic<long> turns{0};   // changed only under the lock
+        std::atomic<long> seenAt{-1}; // turns when the looper first saw the waiter blocked
         std::atomic<bool> stop{false};
         constexpr long kTurnLimit = 300000;   // ends a looper that keeps the waiter out
         constexpr int kSpin = 2000;           // a turn holds the lock longer than a wake-up takes
@@ -319,6 +321,8 @@ TEST(Lock, AThreadThatTakesTheLockAgainAtOnceLetsAWaiterIn) {
                 volatile int spin = 0;
                 while (spin < kSpin)
                     spin = spin + 1;
+                if (lock.Waiting() > 0 && seenAt.load() < 0)
+                    seenAt = turns.load();
                 for (int l = 0; l < c.looperLevels; ++l)
                     lock.Leave();
             }
@@ -332,20 +336,21 @@ TEST(Lock, AThreadThatTakesTheLockAgainAtOnceLetsAWaiterIn) {
         long waited = 0;
         int takes = 0;
         for (; takes < kTakes && turns.load() < kTurnLimit; ++takes) {
-            long before = 0;
             if (c.afterARelease) {
                 lock.Enter();
                 {
                     CLockRelease release(lock);
                     runTurns(3);
-                    before = turns.load();
+                    seenAt = -1;
                 }
             } else {
                 runTurns(3);
-                before = turns.load();
+                seenAt = -1;
                 lock.Enter();
             }
-            waited += turns.load() - before;
+            // Not seen: the take did not block, or blocked after the looper's last check.
+            if (seenAt.load() >= 0)
+                waited += turns.load() - seenAt.load();
             lock.Leave();
         }
         stop = true;

@@ -28,12 +28,20 @@ __attribute__((target("xsave"))) int UpperStateInUse()
     return (_xgetbv(1) & 0x44) != 0 ? 1 : 0;
 }
 
+__attribute__((target("avx"))) void ClearUpperState()
+{
+    _mm256_zeroupper();
+}
+
 } // namespace
 
 // Every vector body returns with the upper state clean, whatever the width (full steps, part
 // steps, no step), so that the plain SSE code after it runs at its speed.
 TEST(VectorState, KernelsReturnWithTheUpperStateClean)
 {
+#ifndef BRISKO_OPTIMISED_KERNELS
+    GTEST_SKIP() << "the kernels are built without optimisation, where the compiler adds no vzeroupper";
+#endif
     if (UpperStateInUse() < 0) {
         GTEST_SKIP() << "the processor does not report the state in use";
     }
@@ -54,14 +62,32 @@ TEST(VectorState, KernelsReturnWithTheUpperStateClean)
     };
     const Case cases[] = {
         {"IntegrateImage", [&](int w, int h) { IntegrateImage(out32.data(), gray.data(), w, h); }},
-        {"DilateSquareData", [&](int w, int h) { DilateSquareData(mask.data(), out8.data(), row.data(), w, h, 5); }},
-        {"ErodeSquareData", [&](int w, int h) { ErodeSquareData(mask.data(), out8.data(), row.data(), w, h, 3); }},
+        {"IntegrateImageRows",
+         [&](int w, int h) {
+             std::vector<int32_t*> rows(static_cast<size_t>(h));
+             for (int y = 0; y < h; ++y) {
+                 rows[static_cast<size_t>(y)] = out32.data() + static_cast<size_t>(y) * (w + 1);
+             }
+             IntegrateImageRows(rows.data(), gray.data(), w, h);
+         }},
+        {"foundation::IntegrateImage", [&](int w, int h) { foundation::IntegrateImage(out32.data(), gray.data(), w, h); }},
+        {"DilateSquareData 3", [&](int w, int h) { DilateSquareData(mask.data(), out8.data(), row.data(), w, h, 3); }},
+        {"DilateSquareData 5", [&](int w, int h) { DilateSquareData(mask.data(), out8.data(), row.data(), w, h, 5); }},
+        {"DilateSquareData 7", [&](int w, int h) { DilateSquareData(mask.data(), out8.data(), row.data(), w, h, 7); }},
+        {"DilateSquareData 9", [&](int w, int h) { DilateSquareData(mask.data(), out8.data(), row.data(), w, h, 9); }},
+        {"ErodeSquareData 3", [&](int w, int h) { ErodeSquareData(mask.data(), out8.data(), row.data(), w, h, 3); }},
+        {"ErodeSquareData 5", [&](int w, int h) { ErodeSquareData(mask.data(), out8.data(), row.data(), w, h, 5); }},
+        {"ErodeSquareData 7", [&](int w, int h) { ErodeSquareData(mask.data(), out8.data(), row.data(), w, h, 7); }},
+        {"ErodeSquareData 9", [&](int w, int h) { ErodeSquareData(mask.data(), out8.data(), row.data(), w, h, 9); }},
         {"DilateRuns", [&](int w, int h) { DilateRuns(mask.data(), out8.data(), 3, 2, w, h); }},
         {"ErodeOnHalfGridData", [&](int w, int h) { ErodeOnHalfGridData(out32.data(), mask.data(), out8.data(), w, h, 5); }},
         {"GaussianLPFData", [&](int w, int h) { GaussianLPFData(gray.data(), out8.data(), w, h); }},
         {"SobelX", [&](int w, int h) { SobelX(gray.data(), out16.data(), w, h); }},
+        {"SobelY", [&](int w, int h) { SobelY(gray.data(), out16.data(), w, h); }},
         {"SobelF", [&](int w, int h) { SobelF(gray.data(), out16.data(), w, h); }},
+        {"SobelB", [&](int w, int h) { SobelB(gray.data(), out16.data(), w, h); }},
         {"SobelXMasked", [&](int w, int h) { SobelXMasked(gray.data(), outU16.data(), mask.data(), w, h); }},
+        {"SobelYMasked", [&](int w, int h) { SobelYMasked(gray.data(), outU16.data(), mask.data(), w, h); }},
         {"ThinEdgeBinary", [&](int w, int h) { ThinEdgeBinary(w, h, mag.data(), 100, out8.data(), 5, 2); }},
         {"SobelThinEdges",
          [&](int w, int h) {
@@ -87,14 +113,23 @@ TEST(VectorState, KernelsReturnWithTheUpperStateClean)
              int count = 0;
              FindNonZeroIndices(mask.data(), w * h, out32.data(), &count);
          }},
+        {"FindNonZeroIndicesWide",
+         [&](int w, int h) {
+             int count = 0;
+             FindNonZeroIndicesWide(mask.data(), w * h, out32.data(), &count);
+         }},
         {"AndMasks", [&](int w, int h) { AndMasks(mask.data(), gray.data(), out8.data(), w, h); }},
     };
     const int sizes[][2] = {{333, 37}, {320, 24}, {160, 12}, {77, 9}, {40, 5}, {13, 4}};
     kt::ForEachSimdLevel([&] {
         for (const auto& c : cases) {
             for (const auto& s : sizes) {
+                ASSERT_EQ(UpperStateInUse(), 0) << "before " << c.name;
                 c.run(s[0], s[1]);
-                EXPECT_EQ(UpperStateInUse(), 0) << c.name << " at " << s[0] << "x" << s[1];
+                if (UpperStateInUse() != 0) {
+                    ADD_FAILURE() << c.name << " at " << s[0] << "x" << s[1];
+                    ClearUpperState(); // so that the next case is judged alone
+                }
             }
         }
     });

@@ -294,8 +294,8 @@ TEST(Condition, WaiterHoldingTheLockTwiceLetsTheSignallerIn) {
 }
 
 // A thread that gives the lock back and takes it again at once (a capture loop) keeps no other
-// thread out: another thread's take, plain or after a release for a wait, gets in within a few
-// of its turns on average. Counted in the looping thread's turns from the end of the turn in
+// thread out: another thread's take, plain or after a release for a wait, gets in before the
+// looping thread's next turn, but for the odd one. Counted in its turns from the end of the turn in
 // which it sees the other thread blocked on the lock, so a waiter preempted before it blocks (a
 // loaded machine) adds nothing.
 TEST(Lock, AThreadThatTakesTheLockAgainAtOnceLetsAWaiterIn) {
@@ -356,7 +356,8 @@ TEST(Lock, AThreadThatTakesTheLockAgainAtOnceLetsAWaiterIn) {
         stop = true;
         looper.join();
         EXPECT_EQ(takes, kTakes) << "the looping thread kept the lock for " << kTurnLimit << " turns";
-        EXPECT_LE(waited, 16 * kTakes) << kTakes << " takes waited " << waited << " turns of the looping thread";
+        // Once the looping thread has seen the waiter blocked it waits behind it: at most the odd turn.
+        EXPECT_LE(waited, kTakes) << kTakes << " takes waited " << waited << " turns of the looping thread";
     }
 }
 

@@ -40,7 +40,7 @@ __attribute__((target("avx"))) void ClearUpperState()
 TEST(VectorState, KernelsReturnWithTheUpperStateClean)
 {
 #ifndef BRISKO_OPTIMISED_KERNELS
-    GTEST_SKIP() << "the kernels are built without optimisation, where the compiler adds no vzeroupper";
+    GTEST_SKIP() << "the kernels are built below -O2, where the compiler adds no vzeroupper";
 #endif
     if (UpperStateInUse() < 0) {
         GTEST_SKIP() << "the processor does not report the state in use";

@@ -36,6 +36,10 @@ bool DecodeUtf8(const char* text, std::wstring* out) {
     return WideToUtf8(*out) == text;
 }
 
+// The first second of a paced replay waits for a late client instead of skipping frames (an
+// engine's first frames take longer than the rest); 100 ns units.
+constexpr int64_t kStartUpSpan = 10000000;
+
 uint32_t TimeCodeOf(const SImageHeader* frame) {
     uint32_t code = 0;
     if (frame->m_imageData != nullptr && frame->m_sizeImage >= 4) {
@@ -443,10 +447,14 @@ bool CImageAcquisitionFileReader::CatchUp(int64_t target, video::SamplePtr* samp
     return read;
 }
 
+int64_t CImageAcquisitionFileReader::DueTick(int64_t target) const {
+    // Each target from the start, to the nearest millisecond: whole-millisecond steps would drift.
+    return m_playbackStartTick + (target + 5000) / 10000;
+}
+
 CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(video::SamplePtr* sample,
                                                                             uint32_t* flags) {
     const int64_t interval = 10000000 / m_playbackFrameRate;
-    const int64_t tickStep = interval / 10000;
     Request request;
     bool read = false;
     const SImageHeader* chosen = m_currentFrame;
@@ -458,8 +466,8 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
         }
         read = request.status >= 0;
         m_playbackStartTick = static_cast<int64_t>(m_clock.now());
-        m_nextFrameTick = m_playbackStartTick + tickStep;
         m_nextFrameTime = interval;
+        m_nextFrameTick = DueTick(m_nextFrameTime);
     } else {
         m_holdEndOfFile = true;
         read = CatchUp(m_nextFrameTime, sample, flags, &request);
@@ -474,9 +482,13 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
         } else {
             const int64_t late = static_cast<int64_t>(static_cast<double>(now - m_nextFrameTick) /
                                                       (static_cast<double>(interval) / 10000.0));
-            if (late > 0) {
+            if (late > 0 && m_nextFrameTime <= kStartUpSpan) {
+                // Late at the start: the replay's clock waits for the client, no frame is lost.
+                m_playbackStartTick += now - m_nextFrameTick;
+                m_nextFrameTick = now;
+            } else if (late > 0) {
                 m_nextFrameTime += late * interval;
-                m_nextFrameTick += late * interval / 10000;
+                m_nextFrameTick = DueTick(m_nextFrameTime);
                 // The first catch-up may already have reached the new target: its frame and
                 // sample then stay the ones delivered, and the request still counts as read.
                 m_holdEndOfFile = true;
@@ -488,9 +500,9 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
                 if (m_endOfFile) return EndPaced(sample, flags, request, interval);
             }
         }
-        m_nextFrameTick += tickStep;
         target = m_nextFrameTime;
         m_nextFrameTime += interval;
+        m_nextFrameTick = DueTick(m_nextFrameTime);
         // The nearer of the two frames read last; the newer one on a tie.
         chosen = (target - m_previousFrame->m_timeStamp) < (m_currentFrame->m_timeStamp - target) ? m_previousFrame
                                                                                                    : m_currentFrame;
@@ -536,8 +548,8 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::EndPaced(video
         m_nextFrameTime - m_previousFrame->m_timeStamp <= interval / 2) {
         const int64_t now = static_cast<int64_t>(m_clock.now());
         if (now < m_nextFrameTick) m_clock.sleep(static_cast<uint32_t>(m_nextFrameTick - now));
-        m_nextFrameTick += interval / 10000;
         m_nextFrameTime += interval;
+        m_nextFrameTick = DueTick(m_nextFrameTime);
         *sample = m_lastSample;
         *flags = 0;   // the end of the stream is the next request's
         CopyToClient(m_previousFrame);

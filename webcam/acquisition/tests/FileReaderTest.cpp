@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -341,20 +342,22 @@ TEST(FileReader, PacedPlayerLateByWholeIntervalsSkipsThem) {
     const auto folder = Folder("late");
     SteppedClock clock;
     Client client;
-    // Frames every 10 ms, played at 10 per second (100 ms). After the second image the client
-    // takes 350 ms: at the next request the player is two whole intervals late and skips them.
+    // Frames every 10 ms, played at 10 per second (100 ms). Past the replay's first second, after
+    // image 11, the client takes 350 ms: at the next request the player is two whole intervals
+    // late and skips them.
     client.afterImage = [&](size_t n) {
-        if (n == 1) clock.now += 350;
+        if (n == 11) clock.now += 350;
     };
-    ASSERT_EQ(client.Open(Record(folder / "late.avi", Codes(100, 0, 10)), 10, 1,
+    ASSERT_EQ(client.Open(Record(folder / "late.avi", Codes(200, 0, 10)), 10, 1,
                           [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }),
               VYR3D_SUCCESS);
     client.source.ReadASample(&client.buffer);
-    ASSERT_TRUE(client.WaitFor([&] { return client.headers.size() >= 5; }));
+    ASSERT_TRUE(client.WaitFor([&] { return client.headers.size() >= 15; }));
     client.source.Stop();
     std::lock_guard lock(client.mutex);
-    const int64_t expected[] = {0, 1000000, 4000000, 5000000, 6000000};
-    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(client.headers[i].m_timeStamp, expected[i]) << i;
+    for (size_t i = 0; i < 15; ++i) {
+        EXPECT_EQ(client.headers[i].m_timeStamp, static_cast<int64_t>(i < 12 ? i : i + 2) * 1000000) << i;
+    }
 }
 
 // A video not recorded here has no time word in its pixels (here: the same word in every
@@ -389,23 +392,26 @@ TEST(FileReader, PacedPlayerLateWhenItsCatchUpAlreadyReachedTheTarget) {
     const auto folder = Folder("latereached");
     SteppedClock clock;
     Client client;
-    // Frames every 250 ms, played at 10 per second. The client takes 250 ms over the first image:
-    // the next catch-up (to 100 ms) reads the frame at 250 ms, which already lies beyond the
-    // target of the whole interval the player is late by (200 ms). That frame is delivered;
-    // playback does not end there as if the file were too slow.
+    // Frames every 100 ms to 1100, then every 250 ms, played at 10 per second. Past the replay's
+    // first second the client takes 250 ms over image 11 (1100 ms): the next catch-up (to 1200 ms)
+    // reads the frame at 1350 ms, which already lies beyond the target of the whole interval the
+    // player is late by (1300 ms). That frame is delivered; playback does not end there as if the
+    // file were too slow.
     client.afterImage = [&](size_t n) {
-        if (n == 0) clock.now += 250;
+        if (n == 11) clock.now += 250;
     };
-    ASSERT_EQ(client.Open(Record(folder / "reached.avi", Codes(6, 0, 250)), 10, 1,
+    std::vector<uint32_t> codes = Codes(12, 0, 100);
+    for (uint32_t code : Codes(6, 1350, 250)) codes.push_back(code);
+    ASSERT_EQ(client.Open(Record(folder / "reached.avi", codes), 10, 1,
                           [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }),
               VYR3D_SUCCESS);
     client.source.ReadASample(&client.buffer);
-    ASSERT_TRUE(client.WaitFor([&] { return client.headers.size() >= 2 || !client.completions.empty(); }));
+    ASSERT_TRUE(client.WaitFor([&] { return client.headers.size() >= 13 || !client.completions.empty(); }));
     client.source.Stop();
     std::lock_guard lock(client.mutex);
-    ASSERT_GE(client.headers.size(), 2u);
-    EXPECT_EQ(client.headers[0].m_timeStamp, 0);
-    EXPECT_EQ(client.headers[1].m_timeStamp, 2500000);
+    ASSERT_GE(client.headers.size(), 13u);
+    for (size_t i = 0; i < 12; ++i) EXPECT_EQ(client.headers[i].m_timeStamp, static_cast<int64_t>(i) * 1000000) << i;
+    EXPECT_EQ(client.headers[12].m_timeStamp, 13500000);
 }
 
 TEST(FileReader, PacedPlayerAtTheRecordedRateDeliversEveryFrameOfWholeMillisecondTimes) {
@@ -496,6 +502,115 @@ TEST(FileReader, PacedPlaybackPausesOnlyAtALocalGapAndHandsOverTheLastFrame) {
         std::vector<int64_t> expected;
         for (uint32_t code : c.codes) expected.push_back(static_cast<int64_t>(code - c.codes[0]) * 10000);
         EXPECT_EQ(handed, expected) << c.name;
+    }
+}
+
+// The time word of frame f of a 30 fps recording: whole milliseconds on its frame grid.
+uint32_t GridCode(int f) { return static_cast<uint32_t>((f * 1000 + 15) / 30); }
+
+// One image of a paced replay: its time stamp and the clock's tick when it was handed over.
+struct HandOver {
+    int64_t time;
+    int64_t tick;
+};
+
+// Plays the file paced at 30 a second on a stepped clock, the client taking delays[n] ms over
+// image n before it asks for the next; the images as handed over, and the completion's status.
+std::vector<HandOver> PlayPacedWithDelays(const std::wstring& file, const std::map<size_t, uint32_t>& delays,
+                                          int32_t* status) {
+    std::vector<HandOver> handed;
+    SteppedClock clock;
+    Client client;
+    client.afterImage = [&](size_t n) {
+        std::lock_guard lock(client.mutex);
+        handed.push_back({client.headers[n].m_timeStamp, static_cast<int64_t>(clock.now.load())});
+        const auto delay = delays.find(n);
+        if (delay != delays.end()) clock.now += delay->second;
+    };
+    if (!PlayPacedToEnd(client, file, 30, clock)) return {};
+    client.source.Stop();
+    std::lock_guard lock(client.mutex);
+    *status = client.completions[0].m_status;
+    return handed;
+}
+
+// An engine's first frames take longer than the rest: a replay asked late at its start hands
+// over every frame of the recording once, in order, and from then on keeps the recording's pace.
+TEST(FileReader, PacedReplayAskedLateAtItsStartKeepsEveryFrame) {
+    struct Case {
+        const char* name;
+        std::map<size_t, uint32_t> delays;
+    };
+    const Case cases[] = {
+        {"thirdrequestat111", {{1, 78}}},
+        {"secondrequestat81", {{0, 81}}},
+        {"shortthenlong", {{0, 20}, {1, 70}}},
+        {"slowfirstthree", {{0, 60}, {1, 60}, {2, 60}}},
+        {"longfirst", {{0, 500}}},
+    };
+    const auto folder = Folder("latestart");
+    std::vector<uint32_t> codes;
+    for (int f = 0; f < 45; ++f) codes.push_back(GridCode(f));
+    const std::wstring file = Record(folder / "start.avi", codes);
+    for (const Case& c : cases) {
+        int32_t status = -1;
+        const std::vector<HandOver> handed = PlayPacedWithDelays(file, c.delays, &status);
+        EXPECT_EQ(status, 0) << c.name;
+        std::vector<int64_t> times, expected;
+        for (const HandOver& image : handed) times.push_back(image.time);
+        for (uint32_t code : codes) expected.push_back(static_cast<int64_t>(code) * 10000);
+        EXPECT_EQ(times, expected) << c.name;
+        // The image after the one asked for late is asked for on time, and so is every later one.
+        const size_t settled = c.delays.rbegin()->first + 2;
+        for (size_t i = settled + 1; i < handed.size(); ++i) {
+            EXPECT_NEAR(handed[i].tick - handed[settled].tick, (handed[i].time - handed[settled].time) / 10000, 1)
+                << c.name << " " << i;
+        }
+    }
+}
+
+// Paced at the rate it was recorded at, a replay keeps the recording's time: each frame comes
+// when its time is due, to the millisecond, over ten seconds, across a five-second pause, and
+// after a lag past the start, which skips the frames it is late for instead of falling behind.
+TEST(FileReader, PacedReplayKeepsTheRecordingsTime) {
+    struct Case {
+        const char* name;
+        std::vector<int> frames;   // on the 30 fps grid
+        std::map<size_t, uint32_t> delays;
+        std::vector<int> skipped;
+    };
+    std::vector<int> tenSeconds, paused;
+    for (int f = 0; f <= 300; ++f) tenSeconds.push_back(f);
+    for (int f = 0; f < 30; ++f) paused.push_back(f);
+    for (int f = 180; f < 210; ++f) paused.push_back(f);
+    const Case cases[] = {
+        {"tenseconds", tenSeconds, {}, {}},
+        {"fivesecondpause", paused, {}, {}},
+        {"lagafterstart", tenSeconds, {{60, 100}}, {61, 62}},
+    };
+    const auto folder = Folder("pace");
+    for (const Case& c : cases) {
+        std::vector<uint32_t> codes;
+        for (int f : c.frames) codes.push_back(GridCode(f));
+        int32_t status = -1;
+        const std::vector<HandOver> handed =
+            PlayPacedWithDelays(Record(folder / (std::string(c.name) + ".avi"), codes), c.delays, &status);
+        EXPECT_EQ(status, 0) << c.name;
+        ASSERT_FALSE(handed.empty()) << c.name;
+        std::vector<int64_t> times;
+        for (size_t i = 0; i < handed.size(); ++i) {
+            if (i > 0 && handed[i].time == handed[i - 1].time) continue;   // handed over again in a pause
+            times.push_back(handed[i].time);
+            if (i > 0 && c.delays.count(i - 1) != 0) continue;   // asked for late: handed over at once
+            EXPECT_NEAR(handed[i].tick - handed[0].tick, handed[i].time / 10000, 1) << c.name << " " << i;
+        }
+        std::vector<int64_t> expected;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            if (std::find(c.skipped.begin(), c.skipped.end(), c.frames[i]) != c.skipped.end()) continue;
+            expected.push_back(static_cast<int64_t>(codes[i]) * 10000);
+        }
+        EXPECT_EQ(times, expected) << c.name;
+        EXPECT_NEAR(handed.back().tick - handed[0].tick, static_cast<int64_t>(codes.back()), 1) << c.name;
     }
 }
 

@@ -87,6 +87,8 @@ private:
     void CallCompletion(int32_t status, Request* request);
     void EndOfFile(Request* request);
     Request EndPaced(video::SamplePtr* sample, uint32_t* flags, Request request, int64_t interval);
+    // The tick (ms) at which the replay reaches `target` (100 ns from its start).
+    int64_t DueTick(int64_t target) const;
     void CopyToClient(const SImageHeader* frame);
     // Hands the chosen frame to the client.
     void OnReadSample(const SImageHeader* frame, const video::SamplePtr& sample, uint32_t flags);
@@ -119,7 +121,7 @@ private:
     int64_t m_playbackFrameRate;
     int64_t m_firstTimeCode;
     int64_t m_nextFrameTime;
-    int64_t m_playbackStartTick;
+    int64_t m_playbackStartTick;   // the tick of the replay's time 0; a late start moves it on
     int64_t m_nextFrameTick;
     int32_t m_frameSkip;
     SImageHeader* m_frames[2];

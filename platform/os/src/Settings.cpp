@@ -36,10 +36,25 @@ struct Value {
     std::string text;
 };
 
+// Lines that could not be read are written back as they were, where they were: after the header,
+// after the value they followed, or last (those after a header that names no key).
 struct Section {
     std::string key;
+    std::string headerTail;                // text after the header's "]" that is no value
     std::map<std::string, Value> values;   // by lower-case name, sorted for a stable file
-    std::vector<std::string> unread;       // lines that could not be read, written back as they were
+    std::vector<std::string> unreadFirst;
+    std::map<std::string, std::vector<std::string>> unreadAfter;   // by the value's lower-case name
+    std::vector<std::string> unread;
+
+    // Removes a value; the lines after it then follow the value (or header) before it.
+    void Erase(std::map<std::string, Value>::iterator it) {
+        if (auto lines = unreadAfter.find(it->first); lines != unreadAfter.end()) {
+            std::vector<std::string>& to = it == values.begin() ? unreadFirst : unreadAfter[std::prev(it)->first];
+            to.insert(to.end(), lines->second.begin(), lines->second.end());
+            unreadAfter.erase(lines);
+        }
+        values.erase(it);
+    }
 };
 
 // By lower-case full key; the section with the empty key holds the lines before any header.
@@ -108,10 +123,9 @@ bool Blank(const std::string& s, size_t from) {
 }
 
 // Splits a header line ("[" first) into the key it names, empty when it names none, and the text
-// after its "]" (leading blanks dropped). A header cut before its "]" still names the key it
-// spells, so the values under it keep their section. When text follows the last "]", the header
-// ends at the first "]" that a value follows (a header joined to its first value), else at the
-// last one; the text after it is a line of the section.
+// after its "]". A header cut before its "]" still names the key it spells, so the values under
+// it keep their section. When text follows the last "]", the header ends at the first "]" that a
+// value follows (a header joined to its first value), else at the last one.
 std::string HeaderKey(const std::string& line, std::string& rest) {
     rest.clear();
     size_t close = line.rfind(']');
@@ -124,7 +138,7 @@ std::string HeaderKey(const std::string& line, std::string& rest) {
                 break;
             }
         }
-        rest = line.substr(line.find_first_not_of(" \t", close + 1));
+        rest = line.substr(close + 1);
     }
     std::string key = close == std::string::npos ? line.substr(1) : line.substr(1, close - 1);
     while (!key.empty() && std::isspace(static_cast<unsigned char>(key.back())))
@@ -149,6 +163,14 @@ bool ParseValue(const std::string& line, Value& v) {
     return Unquote(line, pos, v.text) && pos == line.size();
 }
 
+// Whether a line starts as a value does, with a quoted name and its "=": such a line, cut or
+// damaged, is never a header, whatever key path its text holds.
+bool ValueLine(const std::string& line) {
+    size_t pos = 0;
+    std::string name;
+    return Unquote(line, pos, name) && pos < line.size() && line[pos] == '=';
+}
+
 // A damaged line costs only itself: it is kept, as it was, with the section it stands in, so a
 // rewrite of the store leaves it in the file and the values around it stay readable.
 Store Parse(std::istream& in) {
@@ -158,13 +180,20 @@ Store Parse(std::istream& in) {
     // After a header that names no key, the lines up to the next good header belong to no
     // section the store knows: they are kept, in order, after that header.
     bool keyless = false;
+    // Where the current section's next unread line goes: after its header or its last value.
+    std::vector<std::string>* unreadHere = nullptr;
     // A value line, or a line kept as it was, of the current section.
     auto take = [&](const std::string& text, const std::string& asItWas) {
         Value v;
-        if (keyless || current->key.empty() || !ParseValue(text, v))
+        if (keyless || current->key.empty()) {
             current->unread.push_back(asItWas);
-        else
-            current->values[Lower(v.name)] = std::move(v);
+        } else if (!ParseValue(text, v)) {
+            unreadHere->push_back(asItWas);
+        } else {
+            const std::string name = Lower(v.name);
+            current->values[name] = std::move(v);
+            unreadHere = &current->unreadAfter[name];
+        }
     };
     for (bool first = true; std::getline(in, line); first = false) {
         if (!line.empty() && line.back() == '\r')
@@ -176,7 +205,7 @@ Store Parse(std::istream& in) {
             continue;
         const size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos) {
-            current->unread.push_back(line);
+            take(line, line);
             continue;
         }
         const std::string text = line.substr(start);
@@ -192,15 +221,24 @@ Store Parse(std::istream& in) {
             if (sec.key.empty())
                 sec.key = key;
             current = &sec;
-            if (!rest.empty())
-                take(rest, rest);
+            unreadHere = &sec.unreadFirst;
+            // Text after the "]" is the section's first value, or stays on the header's line
+            // (a comment); a second header of the section keeps its own as an unread line.
+            if (Blank(rest, 0))
+                continue;
+            const std::string value = rest.substr(rest.find_first_not_of(" \t"));
+            Value v;
+            if (ParseValue(value, v) || !sec.headerTail.empty())
+                take(value, value);
+            else
+                sec.headerTail = rest;
             continue;
         }
         // A header with something before its '[' (a stray byte, a byte-order mark inside the
         // file): its values are none of the section before, so they stay unread, as after a
-        // header that names no key. Every key the store writes starts with a hive's name.
-        Value v;
-        if (text.find("[HKEY_") != std::string::npos && !ParseValue(text, v)) {
+        // header that names no key. Every key the store writes starts with a hive's name, in
+        // any case, as keys compare; a value line is no header.
+        if (!ValueLine(text) && Lower(text).find("[hkey_") != std::string::npos) {
             keyless = true;
             current->unread.push_back(line);
             continue;
@@ -245,8 +283,13 @@ std::string FolderOf(const std::string& path) {
 std::string Format(const Store& store) {
     std::ostringstream out;
     for (const auto& [lk, sec] : store) {
+        const auto unread = [&](const std::vector<std::string>& lines) {
+            for (const std::string& line : lines)
+                out << line << '\n';
+        };
         if (!sec.key.empty())
-            out << '[' << sec.key << "]\n";
+            out << '[' << sec.key << ']' << sec.headerTail << '\n';
+        unread(sec.unreadFirst);
         for (const auto& [ln, v] : sec.values) {
             out << Quote(v.name) << '=';
             if (v.isDword) {
@@ -257,9 +300,10 @@ std::string Format(const Store& store) {
                 out << Quote(v.text);
             }
             out << '\n';
+            if (auto lines = sec.unreadAfter.find(ln); lines != sec.unreadAfter.end())
+                unread(lines->second);
         }
-        for (const std::string& line : sec.unread)
-            out << line << '\n';
+        unread(sec.unread);
         if (!sec.key.empty() || !sec.unread.empty())
             out << '\n';
     }
@@ -507,8 +551,12 @@ SettingResult SettingsStore::DeleteValue(const std::string& hive, const std::str
         return SettingResult::Failed;
     return Modify(m_path, [&](Store& store) {
         auto sec = store.find(Lower(FullKey(hive, key)));
-        if (sec == store.end() || sec->second.values.erase(Lower(name)) == 0)
+        if (sec == store.end())
             return SettingResult::NotFound;
+        auto v = sec->second.values.find(Lower(name));
+        if (v == sec->second.values.end())
+            return SettingResult::NotFound;
+        sec->second.Erase(v);
         return SettingResult::Ok;
     });
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,7 @@ TEST_F(SettingsTest, RewritesKeepEveryValueAndEveryLineTheyCouldNotRead) {
         bool readAfter = true; // whether the values after the damaged line are read
     } const cases[] = {
         {"header without its bracket", "[" + game, false},
+        {"lower-case header without its bracket", "[hkey_current_user\\software\\studio\\GAME", false},
         {"value with a cut escape", "\"Name\"=\"abc\\", true},
         {"line of no known form", "\x01\x02 not a line", true},
         {"empty header", "[]", true, false},
@@ -202,6 +204,13 @@ TEST_F(SettingsTest, HeadersJoinedIndentedOrAfterAByteOrderMarkKeepTheirValues) 
           {"HKEY_LOCAL_MACHINE", "Software\\Game", "Language", "1"},
           {"HKEY_LOCAL_MACHINE", "Software\\Game", "TutorialIndex", "3"}},
          nullptr},
+        {"a lower-case header after a blank", other + " [hkey_local_machine\\software\\game]\n" + game,
+         {{"HKEY_LOCAL_MACHINE", "Software\\Game", "FirstRun", "0"},
+          {"HKEY_LOCAL_MACHINE", "Software\\Game", "Language", "1"},
+          {"HKEY_LOCAL_MACHINE", "Software\\Game", "TutorialIndex", "3"}},
+         nullptr},
+        {"a mixed-case header joined to its value", other + "[Hkey_Current_User\\Software\\Keep]\"Kept\"=\"yes\"\n",
+         {{"HKEY_CURRENT_USER", "Software\\Keep", "Kept", "yes"}}, nullptr},
         {"a header after a tab, values after blanks", other + "\t[HKEY_LOCAL_MACHINE\\Software\\Game]\n  " + game,
          {{"HKEY_LOCAL_MACHINE", "Software\\Game", "FirstRun", "0"},
           {"HKEY_LOCAL_MACHINE", "Software\\Game", "Language", "1"},
@@ -275,6 +284,11 @@ TEST_F(SettingsTest, AHeaderWithAByteBeforeItLeavesTheSectionBeforeItAlone) {
         {"a byte-order mark inside the file", "\xEF\xBB\xBF[HKEY_LOCAL_MACHINE\\Software\\Game]"},
         {"a letter after blanks", "  x[HKEY_LOCAL_MACHINE\\Software\\Game]"},
         {"a quote", "\"[HKEY_LOCAL_MACHINE\\Software\\Game]"},
+        {"a control byte, lower case", "\x01[hkey_local_machine\\Software\\Game]"},
+        {"a control byte, mixed case", "\x01[Hkey_Local_Machine\\Software\\Game]"},
+        {"a byte-order mark inside the file, lower case", "\xEF\xBB\xBF[hkey_local_machine\\software\\game]"},
+        {"a letter after blanks, mixed case", "  x[hKEY_LOCAL_MACHINE\\Software\\Game]"},
+        {"a quote, lower case", "\"[hkey_local_machine\\Software\\Game]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -304,6 +318,68 @@ TEST_F(SettingsTest, AHeaderWithAByteBeforeItLeavesTheSectionBeforeItAlone) {
     std::string t;
     EXPECT_EQ(s.ReadString(HKCU, "Software\\Other", "Language", t), SettingResult::Ok);
     EXPECT_EQ(t, "2");
+}
+
+// A line the store cannot read keeps its place among the values of its section through every
+// rewrite (text after a header's ] stays on the header's line), and a value line is never taken
+// for a header, whatever key path it holds: the values after it stay readable where they are.
+TEST_F(SettingsTest, UnreadLinesKeepTheirPlaceAndValueLinesAreNeverHeaders) {
+    const std::string other = "[HKEY_CURRENT_USER\\Software\\Other]\n\"Kept\"=\"k\"\n\n";
+    const struct {
+        const char* what;
+        const char* headerTail;   // text after the game header's ]
+        const char* damaged;      // a line among the game's values, or none
+        size_t at;                // the values before it
+    } cases[] = {
+        {"a cut value holding a key path, first", "", "\"Ref\"=\"[HKEY_CURRENT_USER\\Software\\B", 0},
+        {"a cut value holding a lower-case key path", "", "\"Ref\"=\"[hkey_local_machine\\Software\\B", 1},
+        {"a cut value holding a mixed-case header, after blanks", "",
+         "  \"Ref\"=\"[Hkey_Current_User\\Software\\B]", 0},
+        {"a value with a header after its closing quote", "", "\"Ref\"=\"x\"[HKEY_CURRENT_USER\\Software\\B]", 2},
+        {"a value of no known type holding a key path", "", "\"Ref\"=hex:[HKEY_CURRENT_USER\\B]", 1},
+        {"a comment after the header", " ; note", nullptr, 0},
+        {"a comment after a tab after the header", "\t# note [x", nullptr, 0},
+        {"a line of no known form between values", "", "garbage", 2},
+        {"a comment after the header and a cut value last", " ; note", "\"Ref\"=\"[HKEY_CURRENT_USER\\B", 3},
+    };
+    const char* const names[] = {"FirstRun", "Language", "TutorialIndex"};
+    // The file as the store writes it, with TutorialIndex set and Language there or deleted.
+    const auto file = [&](const auto& c, uint32_t tutorial, bool language) {
+        std::vector<std::string> lines = {"\"FirstRun\"=dword:00000000", "\"Language\"=dword:00000001",
+                                          "\"TutorialIndex\"=dword:0000000" + std::to_string(tutorial)};
+        if (c.damaged)
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(c.at), c.damaged);
+        if (!language)
+            lines.erase(std::find(lines.begin(), lines.end(), "\"Language\"=dword:00000001"));
+        std::string text = std::string("[HKEY_CURRENT_USER\\Software\\Game]") + c.headerTail + "\n";
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return text + "\n" + other;
+    };
+    const auto contents = [&] {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path) << file(c, 3, true);
+        SettingsStore s(path);
+        for (uint32_t tutorial = 3; tutorial < 5; ++tutorial) {
+            const uint32_t expected[] = {0, 1, tutorial};
+            for (size_t i = 0; i < 3; ++i) {
+                uint32_t d = 99;
+                EXPECT_EQ(s.ReadDword(HKCU, "Software\\Game", names[i], d), SettingResult::Ok) << names[i];
+                EXPECT_EQ(d, expected[i]) << names[i];
+                EXPECT_EQ(s.ReadDword(HKCU, "Software\\Other", names[i], d), SettingResult::NotFound) << names[i];
+            }
+            EXPECT_EQ(s.WriteDword(HKCU, "Software\\Game", "TutorialIndex", tutorial + 1), SettingResult::Ok);
+            EXPECT_EQ(contents(), file(c, tutorial + 1, true));
+        }
+        EXPECT_EQ(s.DeleteValue(HKCU, "Software\\Game", "Language"), SettingResult::Ok);
+        EXPECT_EQ(contents(), file(c, 5, false));
+    }
 }
 
 TEST_F(SettingsTest, ValuesPersistAcrossProcessesAndConcurrentWritersLoseNothing) {

@@ -36,10 +36,27 @@ struct Value {
     std::string text;
 };
 
+// Lines that could not be read, and comments, are written back as they were, where they were:
+// after the header, after the value they followed, or last (those after a header that names no
+// key).
 struct Section {
     std::string key;
+    size_t order = 0;                      // sections are written in file order, new ones last
+    std::string headerTail;                // text after the header's "]" that is no value
     std::map<std::string, Value> values;   // by lower-case name, sorted for a stable file
-    std::vector<std::string> unread;       // lines that could not be read, written back as they were
+    std::vector<std::string> unreadFirst;
+    std::map<std::string, std::vector<std::string>> unreadAfter;   // by the value's lower-case name
+    std::vector<std::string> unread;
+
+    // Removes a value; the lines after it then follow the value (or header) before it.
+    void Erase(std::map<std::string, Value>::iterator it) {
+        if (auto lines = unreadAfter.find(it->first); lines != unreadAfter.end()) {
+            std::vector<std::string>& to = it == values.begin() ? unreadFirst : unreadAfter[std::prev(it)->first];
+            to.insert(to.end(), lines->second.begin(), lines->second.end());
+            unreadAfter.erase(lines);
+        }
+        values.erase(it);
+    }
 };
 
 // By lower-case full key; the section with the empty key holds the lines before any header.
@@ -48,6 +65,17 @@ using Store = std::map<std::string, Section>;
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
+}
+
+// The section of a key, created with this spelling, after every other, when new: a value the
+// program writes to a new key lands below every line of the file, unread ones included.
+Section& SectionOf(Store& store, const std::string& key) {
+    auto [it, added] = store.try_emplace(Lower(key));
+    if (added) {
+        it->second.key = key;
+        it->second.order = store.size();
+    }
+    return it->second;
 }
 
 bool ValidHive(const std::string& hive) {
@@ -100,32 +128,32 @@ bool Unquote(const std::string& s, size_t& pos, std::string& out) {
     return false;
 }
 
-// Reads one value line; false when the line is no value the store can read.
-bool ParseValue(const std::string& line, Value& v);
-
 bool Blank(const std::string& s, size_t from) {
     return s.find_first_not_of(" \t", from) == std::string::npos;
 }
 
+// Whether a line starts as a value does, with a quoted name and its "=": such a line, cut or
+// damaged, is never a header, whatever key path its text holds.
+bool ValueLine(const std::string& line) {
+    size_t pos = 0;
+    std::string name;
+    return Unquote(line, pos, name) && pos < line.size() && line[pos] == '=';
+}
+
 // Splits a header line ("[" first) into the key it names, empty when it names none, and the text
-// after its "]" (leading blanks dropped). A header cut before its "]" still names the key it
-// spells, so the values under it keep their section. When text follows the last "]", the header
-// ends at the first "]" that a value follows (a header joined to its first value), else at the
-// last one; the text after it is a line of the section.
+// after its "]". A header cut before its "]" still names the key it spells, so the values under
+// it keep their section. The header ends at the first "]" that a value line follows (a header
+// joined to its first value, whole or cut, whatever "]" the value holds), else at the last one.
 std::string HeaderKey(const std::string& line, std::string& rest) {
-    rest.clear();
     size_t close = line.rfind(']');
-    if (close != std::string::npos && !Blank(line, close + 1)) {
-        for (size_t at = line.find(']'); at != std::string::npos; at = line.find(']', at + 1)) {
-            const size_t start = line.find_first_not_of(" \t", at + 1);
-            Value v;
-            if (start != std::string::npos && ParseValue(line.substr(start), v)) {
-                close = at;
-                break;
-            }
+    for (size_t at = line.find(']'); at < close; at = line.find(']', at + 1)) {
+        const size_t start = line.find_first_not_of(" \t", at + 1);
+        if (start != std::string::npos && ValueLine(line.substr(start))) {
+            close = at;
+            break;
         }
-        rest = line.substr(line.find_first_not_of(" \t", close + 1));
     }
+    rest = close == std::string::npos ? std::string() : line.substr(close + 1);
     std::string key = close == std::string::npos ? line.substr(1) : line.substr(1, close - 1);
     while (!key.empty() && std::isspace(static_cast<unsigned char>(key.back())))
         key.pop_back();
@@ -149,22 +177,48 @@ bool ParseValue(const std::string& line, Value& v) {
     return Unquote(line, pos, v.text) && pos == line.size();
 }
 
+bool Comment(const std::string& text) {
+    return text[0] == ';' || text[0] == '#';
+}
+
+// Whether a line (blanks before it dropped, no '[' first) is a header with something before its
+// '[' (a stray byte, a byte-order mark inside the file): a hive's name, in any case as keys
+// compare, after a '[' that no "=" comes before, in a line that is no value, whole or cut. A
+// comment is one only when its text is a header (one put out of use).
+bool DamagedHeader(const std::string& text) {
+    if (Comment(text)) {
+        const size_t start = text.find_first_not_of(" \t", 1);
+        return start != std::string::npos && Lower(text.substr(start, 6)) == "[hkey_";
+    }
+    const size_t hive = Lower(text).find("[hkey_");
+    return hive != std::string::npos && text.rfind('=', hive) == std::string::npos && !ValueLine(text);
+}
+
 // A damaged line costs only itself: it is kept, as it was, with the section it stands in, so a
 // rewrite of the store leaves it in the file and the values around it stay readable.
 Store Parse(std::istream& in) {
     Store store;
-    Section* current = &store[""];
+    Section* current = &SectionOf(store, "");
     std::string line;
     // After a header that names no key, the lines up to the next good header belong to no
     // section the store knows: they are kept, in order, after that header.
     bool keyless = false;
-    // A value line, or a line kept as it was, of the current section.
+    // Where the current section's next unread line goes: after its header or its last value.
+    std::vector<std::string>* unreadHere = nullptr;
+    // A line kept as it was, where it stands.
+    auto keep = [&](const std::string& asItWas) {
+        (keyless || current->key.empty() ? current->unread : *unreadHere).push_back(asItWas);
+    };
+    // A value line of the current section, or a line kept as it was.
     auto take = [&](const std::string& text, const std::string& asItWas) {
         Value v;
-        if (keyless || current->key.empty() || !ParseValue(text, v))
-            current->unread.push_back(asItWas);
-        else
-            current->values[Lower(v.name)] = std::move(v);
+        if (keyless || current->key.empty() || !ParseValue(text, v)) {
+            keep(asItWas);
+        } else {
+            const std::string name = Lower(v.name);
+            current->values[name] = std::move(v);
+            unreadHere = &current->unreadAfter[name];
+        }
     };
     for (bool first = true; std::getline(in, line); first = false) {
         if (!line.empty() && line.back() == '\r')
@@ -172,11 +226,11 @@ Store Parse(std::istream& in) {
         // A byte-order mark some editors put before the first line.
         if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
             line.erase(0, 3);
-        if (line.empty() || line[0] == ';' || line[0] == '#')
+        if (line.empty())
             continue;
         const size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos) {
-            current->unread.push_back(line);
+            keep(line);
             continue;
         }
         const std::string text = line.substr(start);
@@ -188,24 +242,36 @@ Store Parse(std::istream& in) {
                 current->unread.push_back(line);
                 continue;
             }
-            Section& sec = store[Lower(key)];
-            if (sec.key.empty())
-                sec.key = key;
+            Section& sec = SectionOf(store, key);
             current = &sec;
-            if (!rest.empty())
-                take(rest, rest);
+            unreadHere = &sec.unreadFirst;
+            // Text after the "]" is the section's first value, or stays on the header's line
+            // (a comment); a second header of the section keeps its own as an unread line.
+            if (Blank(rest, 0))
+                continue;
+            const std::string value = rest.substr(rest.find_first_not_of(" \t"));
+            Value v;
+            if (ParseValue(value, v) || !sec.headerTail.empty())
+                take(value, value);
+            else
+                sec.headerTail = rest;
             continue;
         }
-        // A header with something before its '[' (a stray byte, a byte-order mark inside the
-        // file): its values are none of the section before, so they stay unread, as after a
-        // header that names no key. Every key the store writes starts with a hive's name.
-        Value v;
-        if (text.find("[HKEY_") != std::string::npos && !ParseValue(text, v)) {
-            keyless = true;
-            current->unread.push_back(line);
+        // The values under a damaged header are none of the section before, so they stay
+        // unread, as after a header that names no key; under one that names the section it
+        // stands in, they are that section's still.
+        if (DamagedHeader(text)) {
+            std::string rest;
+            keyless = current->key.empty() ||
+                      Lower(HeaderKey(text.substr(Lower(text).find("[hkey_")), rest)) != Lower(current->key);
+            keep(line);
             continue;
         }
-        take(text, line);
+        // A comment is the user's, kept where it stands.
+        if (Comment(text))
+            keep(line);
+        else
+            take(text, line);
     }
     return store;
 }
@@ -243,10 +309,20 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string Format(const Store& store) {
+    std::vector<const Section*> sections;
+    for (const auto& [lk, sec] : store)
+        sections.push_back(&sec);
+    std::sort(sections.begin(), sections.end(), [](const Section* a, const Section* b) { return a->order < b->order; });
     std::ostringstream out;
-    for (const auto& [lk, sec] : store) {
+    for (const Section* s : sections) {
+        const Section& sec = *s;
+        const auto unread = [&](const std::vector<std::string>& lines) {
+            for (const std::string& line : lines)
+                out << line << '\n';
+        };
         if (!sec.key.empty())
-            out << '[' << sec.key << "]\n";
+            out << '[' << sec.key << ']' << sec.headerTail << '\n';
+        unread(sec.unreadFirst);
         for (const auto& [ln, v] : sec.values) {
             out << Quote(v.name) << '=';
             if (v.isDword) {
@@ -257,9 +333,10 @@ std::string Format(const Store& store) {
                 out << Quote(v.text);
             }
             out << '\n';
+            if (auto lines = sec.unreadAfter.find(ln); lines != sec.unreadAfter.end())
+                unread(lines->second);
         }
-        for (const std::string& line : sec.unread)
-            out << line << '\n';
+        unread(sec.unread);
         if (!sec.key.empty() || !sec.unread.empty())
             out << '\n';
     }
@@ -457,9 +534,7 @@ SettingResult SettingsStore::ReadString(const std::string& hive, const std::stri
 namespace {
 // The value `name` under the key, created with these spellings when new.
 Value& Slot(Store& store, const std::string& full, const std::string& name) {
-    Section& sec = store[Lower(full)];
-    if (sec.key.empty())
-        sec.key = full;
+    Section& sec = SectionOf(store, full);
     Value& v = sec.values[Lower(name)];
     if (v.name.empty())
         v.name = name;
@@ -507,8 +582,12 @@ SettingResult SettingsStore::DeleteValue(const std::string& hive, const std::str
         return SettingResult::Failed;
     return Modify(m_path, [&](Store& store) {
         auto sec = store.find(Lower(FullKey(hive, key)));
-        if (sec == store.end() || sec->second.values.erase(Lower(name)) == 0)
+        if (sec == store.end())
             return SettingResult::NotFound;
+        auto v = sec->second.values.find(Lower(name));
+        if (v == sec->second.values.end())
+            return SettingResult::NotFound;
+        sec->second.Erase(v);
         return SettingResult::Ok;
     });
 }

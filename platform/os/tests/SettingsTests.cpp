@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,21 @@ namespace {
 
 const std::string HKCU = "HKEY_CURRENT_USER";
 const std::string HKLM = "HKEY_LOCAL_MACHINE";
+
+// A file's hive names in upper case (as written), lower case or mixed case: keys compare
+// without regard to case, so every damaged form is read alike in all three.
+const char* const kSpellings[] = {"upper case", "lower case", "mixed case"};
+std::string Spelt(std::string text, size_t spelling) {
+    for (const std::string& hive : {HKCU, HKLM}) {
+        std::string spelt = hive;
+        for (size_t i = 0; i < spelt.size(); ++i)
+            if (spelling == 1 || (spelling == 2 && i > 0 && spelt[i - 1] != '_'))
+                spelt[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(spelt[i])));
+        for (size_t at = text.find(hive); at != std::string::npos; at = text.find(hive, at + spelt.size()))
+            text.replace(at, hive.size(), spelt);
+    }
+    return text;
+}
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -125,47 +141,56 @@ TEST_F(SettingsTest, RewritesKeepEveryValueAndEveryLineTheyCouldNotRead) {
         bool readAfter = true; // whether the values after the damaged line are read
     } const cases[] = {
         {"header without its bracket", "[" + game, false},
+        {"header without its bracket, key in lower case", "[hkey_current_user\\software\\studio\\GAME", false},
         {"value with a cut escape", "\"Name\"=\"abc\\", true},
         {"line of no known form", "\x01\x02 not a line", true},
         {"empty header", "[]", true, false},
         {"header of blanks", "[ ", true, false},
+        {"comment", "; a note", true},
+        {"comment after blanks naming a key", "  # was [" + game + "]", true},
+        {"header put out of use, of its own section", ";[" + game + "]", true},
+        {"header with a byte before it, of its own section", "\x01[" + game + "]", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(dir);
-        fs::create_directories(fs::path(path).parent_path());
-        const std::string before = "\"Orphan\"=dword:00000001\n[HKEY_CURRENT_USER\\Other]\n\"Kept\"=\"k\"\n";
-        const std::string after = "\"FirstRun\"=dword:00000000\n\"Language\"=dword:00000001\n"
-                                  "\"TutorialIndex\"=dword:00000003\n\"Title\"=\"a \\\" b\"\n";
-        std::ofstream(path) << before << (c.gameHeader ? "[" + game + "]\n" : "") << c.damaged << "\n" << after;
-        SettingsStore s(path);
-        uint32_t d = 0;
-        ASSERT_EQ(s.ReadDword(HKCU, "Software\\Studio\\Game", "Language", d),
-                  c.readAfter ? SettingResult::Ok : SettingResult::NotFound);
-        ASSERT_EQ(s.WriteDword(HKCU, "Software\\Studio\\Game", "Volume", 80), SettingResult::Ok);
-        ASSERT_EQ(s.WriteDword(HKCU, "Software\\Studio\\Game", "TutorialIndex", 4), SettingResult::Ok);
-        ASSERT_EQ(s.WriteString(HKCU, "Software\\Studio\\Game", "Title", "a \" b"), SettingResult::Ok);
+    for (size_t spelling = 0; spelling < std::size(kSpellings); ++spelling) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + kSpellings[spelling]);
+            fs::remove_all(dir);
+            fs::create_directories(fs::path(path).parent_path());
+            const std::string before = "\"Orphan\"=dword:00000001\n[HKEY_CURRENT_USER\\Other]\n\"Kept\"=\"k\"\n";
+            const std::string after = "\"FirstRun\"=dword:00000000\n\"Language\"=dword:00000001\n"
+                                      "\"TutorialIndex\"=dword:00000003\n\"Title\"=\"a \\\" b\"\n";
+            const std::string damaged = Spelt(c.damaged, spelling);
+            std::ofstream(path) << Spelt(before + (c.gameHeader ? "[" + game + "]\n" : ""), spelling) << damaged << "\n"
+                                << after;
+            SettingsStore s(path);
+            uint32_t d = 0;
+            ASSERT_EQ(s.ReadDword(HKCU, "Software\\Studio\\Game", "Language", d),
+                      c.readAfter ? SettingResult::Ok : SettingResult::NotFound);
+            ASSERT_EQ(s.WriteDword(HKCU, "Software\\Studio\\Game", "Volume", 80), SettingResult::Ok);
+            ASSERT_EQ(s.WriteDword(HKCU, "Software\\Studio\\Game", "TutorialIndex", 4), SettingResult::Ok);
+            ASSERT_EQ(s.WriteString(HKCU, "Software\\Studio\\Game", "Title", "a \" b"), SettingResult::Ok);
 
-        const struct { const char* name; uint32_t value; bool written; } dwords[] = {
-            {"FirstRun", 0, false}, {"Language", 1, false}, {"TutorialIndex", 4, true}, {"Volume", 80, true}};
-        for (const auto& [name, value, written] : dwords) {
-            d = 99;
-            const bool readable = written || c.readAfter;
-            EXPECT_EQ(s.ReadDword(HKCU, "Software\\Studio\\Game", name, d),
-                      readable ? SettingResult::Ok : SettingResult::NotFound) << name;
-            EXPECT_EQ(d, readable ? value : 99u) << name;
-        }
-        std::string t;
-        EXPECT_EQ(s.ReadString(HKCU, "Other", "Kept", t), SettingResult::Ok);
-        EXPECT_EQ(t, "k");
-        std::ifstream in(path);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find("\"Orphan\"=dword:00000001\n"), std::string::npos) << text;
-        if (c.gameHeader) {
-            EXPECT_NE(text.find(c.damaged + "\n"), std::string::npos) << text;
-        }
-        if (!c.readAfter) {
-            EXPECT_NE(text.find(c.damaged + "\n" + after), std::string::npos) << text;
+            const struct { const char* name; uint32_t value; bool written; } dwords[] = {
+                {"FirstRun", 0, false}, {"Language", 1, false}, {"TutorialIndex", 4, true}, {"Volume", 80, true}};
+            for (const auto& [name, value, written] : dwords) {
+                d = 99;
+                const bool readable = written || c.readAfter;
+                EXPECT_EQ(s.ReadDword(HKCU, "Software\\Studio\\Game", name, d),
+                          readable ? SettingResult::Ok : SettingResult::NotFound) << name;
+                EXPECT_EQ(d, readable ? value : 99u) << name;
+            }
+            std::string t;
+            EXPECT_EQ(s.ReadString(HKCU, "Other", "Kept", t), SettingResult::Ok);
+            EXPECT_EQ(t, "k");
+            std::ifstream in(path);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(text.find("\"Orphan\"=dword:00000001\n"), std::string::npos) << text;
+            if (c.gameHeader) {
+                EXPECT_NE(text.find(damaged + "\n"), std::string::npos) << text;
+            }
+            if (!c.readAfter) {
+                EXPECT_NE(text.find(damaged + "\n" + after), std::string::npos) << text;
+            }
         }
     }
 }
@@ -197,6 +222,11 @@ TEST_F(SettingsTest, HeadersJoinedIndentedOrAfterAByteOrderMarkKeepTheirValues) 
          {{"HKEY_CURRENT_USER", "Software\\Keep", "Kept", "y]es"}}, nullptr},
         {"a header followed by words", other + "[HKEY_CURRENT_USER\\Software\\Keep] not a value\n\"More\"=\"2\"\n",
          {{"HKEY_CURRENT_USER", "Software\\Keep", "More", "2"}}, "not a value\n"},
+        {"a header given twice, each with a comment",
+         other + "[HKEY_CURRENT_USER\\Software\\Keep] ; one\n\"Kept\"=\"yes\"\n"
+                 "[HKEY_CURRENT_USER\\Software\\Keep] ; two\n\"More\"=\"2\"\n",
+         {{"HKEY_CURRENT_USER", "Software\\Keep", "Kept", "yes"}, {"HKEY_CURRENT_USER", "Software\\Keep", "More", "2"}},
+         "] ; one\n; two\n"},
         {"a header after a blank", other + " [HKEY_LOCAL_MACHINE\\Software\\Game]\n" + game,
          {{"HKEY_LOCAL_MACHINE", "Software\\Game", "FirstRun", "0"},
           {"HKEY_LOCAL_MACHINE", "Software\\Game", "Language", "1"},
@@ -210,30 +240,32 @@ TEST_F(SettingsTest, HeadersJoinedIndentedOrAfterAByteOrderMarkKeepTheirValues) 
         {"a byte-order mark before the first header", "\xEF\xBB\xBF" + other + "[HKEY_CURRENT_USER\\Software\\Window]\n\"Left\"=\"5\"\n",
          {{"HKEY_CURRENT_USER", "Software\\Window", "Left", "5"}}, nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(dir);
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path) << c.file;
-        SettingsStore s(path);
-        std::vector<Expected> all = c.values;
-        all.push_back({"HKEY_CURRENT_USER", "Software\\Other", "Stays", "k"});
-        for (int pass = 0; pass < 2; ++pass) {
-            for (const Expected& e : all) {
-                std::string t;
-                EXPECT_EQ(s.ReadString(e.hive, e.key, e.name, t), SettingResult::Ok) << e.name << " pass " << pass;
-                EXPECT_EQ(t, e.value) << e.name << " pass " << pass;
-                if (std::string(e.key) != "Software\\Other") {
-                    EXPECT_EQ(s.ReadString(HKCU, "Software\\Other", e.name, t), SettingResult::NotFound)
-                        << e.name << " moved into the section before, pass " << pass;
+    for (size_t spelling = 0; spelling < std::size(kSpellings); ++spelling) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + kSpellings[spelling]);
+            fs::remove_all(dir);
+            fs::create_directories(fs::path(path).parent_path());
+            std::ofstream(path) << Spelt(c.file, spelling);
+            SettingsStore s(path);
+            std::vector<Expected> all = c.values;
+            all.push_back({"HKEY_CURRENT_USER", "Software\\Other", "Stays", "k"});
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const Expected& e : all) {
+                    std::string t;
+                    EXPECT_EQ(s.ReadString(e.hive, e.key, e.name, t), SettingResult::Ok) << e.name << " pass " << pass;
+                    EXPECT_EQ(t, e.value) << e.name << " pass " << pass;
+                    if (std::string(e.key) != "Software\\Other") {
+                        EXPECT_EQ(s.ReadString(HKCU, "Software\\Other", e.name, t), SettingResult::NotFound)
+                            << e.name << " moved into the section before, pass " << pass;
+                    }
                 }
+                ASSERT_EQ(s.WriteString(HKCU, "Software\\Other", "Written", std::to_string(pass)), SettingResult::Ok);
             }
-            ASSERT_EQ(s.WriteString(HKCU, "Software\\Other", "Written", std::to_string(pass)), SettingResult::Ok);
-        }
-        std::ifstream in(path);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (c.keptText) {
-            EXPECT_NE(text.find(c.keptText), std::string::npos) << text;
+            std::ifstream in(path);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (c.keptText) {
+                EXPECT_NE(text.find(c.keptText), std::string::npos) << text;
+            }
         }
     }
 }
@@ -262,39 +294,52 @@ TEST_F(SettingsTest, AHeaderNamingNoKeyLeavesTheSectionBeforeItAlone) {
 
 // A header with another byte before its '[' is no header the store can read: the values after it
 // stay unread until the next good header, kept in the file where they were, and never replace
-// a value of the section before.
+// a value of the section before; a value the program then writes under the key it names lands
+// below them.
 TEST_F(SettingsTest, AHeaderWithAByteBeforeItLeavesTheSectionBeforeItAlone) {
     const std::string other = "[HKEY_CURRENT_USER\\Software\\Other]\n\"FirstRun\"=\"1\"\n";
     const std::string game = "\"FirstRun\"=\"0\"\n\"Language\"=\"2\"\n";
     const std::string after = "[HKEY_CURRENT_USER\\Software\\After]\n\"Left\"=\"5\"\n";
     const struct {
         const char* what;
-        std::string header;
+        const char* before;   // what stands before the header's '['
     } cases[] = {
-        {"a control byte", "\x01[HKEY_LOCAL_MACHINE\\Software\\Game]"},
-        {"a byte-order mark inside the file", "\xEF\xBB\xBF[HKEY_LOCAL_MACHINE\\Software\\Game]"},
-        {"a letter after blanks", "  x[HKEY_LOCAL_MACHINE\\Software\\Game]"},
-        {"a quote", "\"[HKEY_LOCAL_MACHINE\\Software\\Game]"},
+        {"a control byte", "\x01"},
+        {"a byte-order mark inside the file", "\xEF\xBB\xBF"},
+        {"a letter after blanks", "  x"},
+        {"a quote", "\""},
+        {"a comment's ;", ";"},
+        {"a comment's # after blanks", "  # "},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(dir);
-        fs::create_directories(fs::path(path).parent_path());
-        const std::string kept = c.header + "\n" + game;
-        std::ofstream(path) << other << kept << after;
-        SettingsStore s(path);
-        for (int pass = 0; pass < 2; ++pass) {
+    for (size_t spelling = 0; spelling < std::size(kSpellings); ++spelling) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + kSpellings[spelling]);
+            fs::remove_all(dir);
+            fs::create_directories(fs::path(path).parent_path());
+            const std::string kept =
+                Spelt(c.before + std::string("[HKEY_CURRENT_USER\\Software\\Game]\n"), spelling) + game;
+            std::ofstream(path) << Spelt(other, spelling) << kept << Spelt(after, spelling);
+            SettingsStore s(path);
+            for (int pass = 0; pass < 2; ++pass) {
+                std::string t;
+                EXPECT_EQ(s.ReadString(HKCU, "Software\\Other", "FirstRun", t), SettingResult::Ok) << "pass " << pass;
+                EXPECT_EQ(t, "1") << "pass " << pass;
+                EXPECT_EQ(s.ReadString(HKCU, "Software\\Other", "Language", t), SettingResult::NotFound)
+                    << "pass " << pass;
+                EXPECT_EQ(s.ReadString(HKCU, "Software\\After", "Left", t), SettingResult::Ok) << "pass " << pass;
+                EXPECT_EQ(t, "5") << "pass " << pass;
+                ASSERT_EQ(s.WriteString(HKCU, "Software\\Other", "Written", std::to_string(pass)), SettingResult::Ok);
+            }
             std::string t;
-            EXPECT_EQ(s.ReadString(HKCU, "Software\\Other", "FirstRun", t), SettingResult::Ok) << "pass " << pass;
-            EXPECT_EQ(t, "1") << "pass " << pass;
-            EXPECT_EQ(s.ReadString(HKCU, "Software\\Other", "Language", t), SettingResult::NotFound) << "pass " << pass;
-            EXPECT_EQ(s.ReadString(HKCU, "Software\\After", "Left", t), SettingResult::Ok) << "pass " << pass;
-            EXPECT_EQ(t, "5") << "pass " << pass;
-            ASSERT_EQ(s.WriteString(HKCU, "Software\\Other", "Written", std::to_string(pass)), SettingResult::Ok);
+            EXPECT_EQ(s.ReadString(HKCU, "Software\\Game", "FirstRun", t), SettingResult::NotFound);
+            ASSERT_EQ(s.WriteString(HKCU, "Software\\Game", "FirstRun", "7"), SettingResult::Ok);
+            EXPECT_EQ(s.ReadString(HKCU, "Software\\Game", "FirstRun", t), SettingResult::Ok);
+            EXPECT_EQ(t, "7");
+            std::ifstream in(path);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(text.find(kept), std::string::npos) << text;
+            EXPECT_GT(text.find("\"FirstRun\"=\"7\""), text.find(kept)) << text;
         }
-        std::ifstream in(path);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find(kept), std::string::npos) << text;
     }
     // A damaged value holding a '[' but no header costs only itself.
     fs::remove_all(dir);
@@ -304,6 +349,75 @@ TEST_F(SettingsTest, AHeaderWithAByteBeforeItLeavesTheSectionBeforeItAlone) {
     std::string t;
     EXPECT_EQ(s.ReadString(HKCU, "Software\\Other", "Language", t), SettingResult::Ok);
     EXPECT_EQ(t, "2");
+}
+
+// A line the store cannot read keeps its place among the values of its section through every
+// rewrite (text after a header's ] stays on the header's line), and a value line is never taken
+// for a header, whatever key path it holds: the values after it stay readable where they are.
+TEST_F(SettingsTest, UnreadLinesKeepTheirPlaceAndValueLinesAreNeverHeaders) {
+    const std::string other = "[HKEY_CURRENT_USER\\Software\\Other]\n\"Kept\"=\"k\"\n\n";
+    const struct {
+        const char* what;
+        const char* headerTail;   // text after the game header's ]
+        const char* damaged;      // a line among the game's values, or none
+        size_t at;                // the values before it
+    } cases[] = {
+        {"a cut value holding a key path, first", "", "\"Ref\"=\"[HKEY_CURRENT_USER\\Software\\B", 0},
+        {"a cut value holding a lower-case key path", "", "\"Ref\"=\"[hkey_local_machine\\Software\\B", 1},
+        {"a cut value holding a mixed-case header, after blanks", "",
+         "  \"Ref\"=\"[Hkey_Current_User\\Software\\B]", 0},
+        {"a value with a header after its closing quote", "", "\"Ref\"=\"x\"[HKEY_CURRENT_USER\\Software\\B]", 2},
+        {"a value of no known type holding a key path", "", "\"Ref\"=hex:[HKEY_CURRENT_USER\\B]", 1},
+        {"a comment after the header", " ; note", nullptr, 0},
+        {"a comment after a tab after the header", "\t# note [x", nullptr, 0},
+        {"a line of no known form between values", "", "garbage", 2},
+        {"a comment after the header and a cut value last", " ; note", "\"Ref\"=\"[HKEY_CURRENT_USER\\B", 3},
+        {"a cut value without its first quote, holding a key path", "", "Ref\"=\"[HKEY_CURRENT_USER\\Software\\B", 1},
+        {"a header joined to a cut value holding a key path", "\"Ref\"=\"[HKEY_CURRENT_USER\\B]", nullptr, 0},
+        {"a comment first", "", "; a note", 0},
+        {"a comment naming a key path, after blanks", "", "  # was [HKEY_CURRENT_USER\\Software\\B]", 2},
+        {"an empty comment last", "", "#", 3},
+    };
+    const char* const names[] = {"FirstRun", "Language", "TutorialIndex"};
+    // The file as the store writes it, with TutorialIndex set and Language there or deleted.
+    const auto file = [&](const auto& c, size_t spelling, uint32_t tutorial, bool language) {
+        std::vector<std::string> lines = {"\"FirstRun\"=dword:00000000", "\"Language\"=dword:00000001",
+                                          "\"TutorialIndex\"=dword:0000000" + std::to_string(tutorial)};
+        if (c.damaged)
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(c.at), c.damaged);
+        if (!language)
+            lines.erase(std::find(lines.begin(), lines.end(), "\"Language\"=dword:00000001"));
+        std::string text = std::string("[HKEY_CURRENT_USER\\Software\\Game]") + c.headerTail + "\n";
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return Spelt(text + "\n" + other, spelling);
+    };
+    const auto contents = [&] {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    for (size_t spelling = 0; spelling < std::size(kSpellings); ++spelling) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + kSpellings[spelling]);
+            fs::remove_all(dir);
+            fs::create_directories(fs::path(path).parent_path());
+            std::ofstream(path) << file(c, spelling, 3, true);
+            SettingsStore s(path);
+            for (uint32_t tutorial = 3; tutorial < 5; ++tutorial) {
+                const uint32_t expected[] = {0, 1, tutorial};
+                for (size_t i = 0; i < 3; ++i) {
+                    uint32_t d = 99;
+                    EXPECT_EQ(s.ReadDword(HKCU, "Software\\Game", names[i], d), SettingResult::Ok) << names[i];
+                    EXPECT_EQ(d, expected[i]) << names[i];
+                    EXPECT_EQ(s.ReadDword(HKCU, "Software\\Other", names[i], d), SettingResult::NotFound) << names[i];
+                }
+                EXPECT_EQ(s.WriteDword(HKCU, "Software\\Game", "TutorialIndex", tutorial + 1), SettingResult::Ok);
+                EXPECT_EQ(contents(), file(c, spelling, tutorial + 1, true));
+            }
+            EXPECT_EQ(s.DeleteValue(HKCU, "Software\\Game", "Language"), SettingResult::Ok);
+            EXPECT_EQ(contents(), file(c, spelling, 5, false));
+        }
+    }
 }
 
 TEST_F(SettingsTest, ValuesPersistAcrossProcessesAndConcurrentWritersLoseNothing) {

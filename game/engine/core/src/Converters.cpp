@@ -9,6 +9,7 @@
 #include "core/CClassInfo.h"
 #include "core/CStreamHelper.h"
 #include "core/CStructuredStorage.h"
+#include "core/ObjectSerialization.h"
 
 namespace brisko {
 
@@ -336,9 +337,17 @@ bool CStringConverterEnum::FindValue(const std::string& shortName, int32_t& valu
     return false;
 }
 
+bool CStringConverterEnum::ParseValue(const std::string& text, int32_t& value) const {
+    if (FindValue(text, value)) return true;
+    // The number ToString shows for a value that is not in the table.
+    const char* end = text.data() + text.size();
+    auto res = std::from_chars(text.data(), end, value);
+    return !text.empty() && res.ec == std::errc() && res.ptr == end;
+}
+
 void CStringConverterEnum::FromString(void* value, const std::string& text, int32_t) const {
     int32_t v;
-    if (FindValue(text, v)) std::memcpy(value, &v, sizeof v);
+    if (ParseValue(text, v)) std::memcpy(value, &v, sizeof v);
 }
 
 Result CSerializerEnum::Write(const void* value, CStructuredStorage& storage) const {
@@ -359,7 +368,10 @@ Result CSerializerEnum::Read(void* value, CStructuredStorage& storage) const {
     }
     std::string text;
     Result r = storage.Helper().ReadIdentifier(text);
-    if (Succeeded(r)) m_converter.FromString(value, text, 0);
+    if (Failed(r)) return storage.SetResult(r);
+    int32_t v;
+    if (!m_converter.ParseValue(text, v)) return SkipUnreadableValue(storage, text);
+    std::memcpy(value, &v, sizeof v);
     return storage.SetResult(r);
 }
 

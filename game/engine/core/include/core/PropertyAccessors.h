@@ -284,11 +284,14 @@ public:
         char c;
         if (Result r = h.ReadChar(c); Failed(r)) return storage.SetResult(r);
         if (c != '{') return storage.SetResult(kErrIncorrectData);
-        for (int32_t i = 0;; ++i) {
+        for (int32_t i = 0;;) {
             if (Result r = h.ReadChar(c); Failed(r)) return storage.SetResult(r);
             if (c == '}') return storage.SetResult(kOk);
             if (Result r = h.UngetChar(c); Failed(r)) return storage.SetResult(r);
-            if (Result r = LoadElement(o, storage, ser, i); Failed(r)) return r;
+            Result r = LoadElement(o, storage, ser, i);
+            if (Succeeded(r)) ++i;
+            // An element its type cannot take is left out when its line was skipped.
+            else if (h.HasError() || r != kErrIncorrectData) return r;
         }
     }
     void ToString(CBaseClass*, std::string&, const IStringConverter*, int32_t) override {}

@@ -1,6 +1,8 @@
 #include "core/Converters.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,59 @@ bool ScanFloat(const char*& p, float& out) {
     out = v;
     p = res.ptr;
     return true;
+}
+
+// Angles are stored in radians and shown in degrees, ratios stored as fractions and shown in
+// percent. A number read in either gives the float nearest to it in the stored scale.
+constexpr long double kRadiansPerDegree = 0.0174532925199432957692369076848861271344L;
+constexpr long double kDegreesPerRadian = 57.2957795130823208767981548141051703324L;
+
+bool ScanScaled(const char* p, float& out, int32_t unit) {
+    const char* q = p;
+    float unscaled = 0.0f;
+    if (!ScanFloat(q, unscaled)) return false;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+    if (*p == '+' && p[1] != '-') ++p;
+    const std::string number(p, q);
+    // Infinities and NaNs keep their meaning in any scale.
+    const char lead = number[number[0] == '-' ? 1 : 0];
+    if ((lead != '.' && (lead < '0' || lead > '9')) || (unit != kUnitDegrees && unit != kUnitPercent)) {
+        out = unscaled;
+        return true;
+    }
+    if (unit == kUnitPercent) {
+        // A hundredth is exact in decimal: the exponent moves by two and the float is read as is.
+        const size_t e = number.find_first_of("eE");
+        long long exponent = 0;
+        if (e != std::string::npos) {
+            const char* first = number.c_str() + e + 1 + (number[e + 1] == '+' ? 1 : 0);
+            if (std::from_chars(first, number.c_str() + number.size(), exponent).ec != std::errc())
+                exponent = number[e + 1] == '-' ? -100000 : 100000;
+        }
+        const std::string shifted = number.substr(0, e) + "e" + std::to_string(std::clamp(exponent, -100000LL, 100000LL) - 2);
+        const char* r = shifted.c_str();
+        return ScanFloat(r, out);
+    }
+    long double degrees = 0.0L;
+    auto res = std::from_chars(number.c_str(), number.c_str() + number.size(), degrees);
+    if (res.ec == std::errc::result_out_of_range) degrees = std::strtold(number.c_str(), nullptr);
+    out = static_cast<float>(degrees * kRadiansPerDegree);
+    return true;
+}
+
+// "%g" of the value in the shown scale, with more digits where six do not read back as the same
+// float.
+std::string FormatScaled(float v, int32_t unit) {
+    const long double shown = unit == kUnitDegrees ? v * kDegreesPerRadian : v * 100.0L;
+    char buf[64];
+    for (int digits = 6;; ++digits) {
+        const auto res = std::to_chars(buf, buf + sizeof buf, shown, std::chars_format::general, digits);
+        const std::string text(buf, res.ec == std::errc() ? res.ptr : buf);
+        float back = 0.0f;
+        if (digits >= 21 || !std::isfinite(v) ||
+            (ScanScaled(text.c_str(), back, unit) && std::memcmp(&back, &v, sizeof v) == 0))
+            return text;
+    }
 }
 
 bool ScanFloats(const std::string& text, float* out, int count) {
@@ -89,20 +144,16 @@ struct FloatConv final : IStringConverter {
     void ToString(const void* v, std::string& t, int32_t unit) const override {
         float x = As<float>(v);
         switch (unit) {
-        case kUnitDegrees: t = FormatG(x * 57.29578f) + " deg"; break;
-        case kUnitPercent: t = FormatG(x * 100.0f) + " %"; break;
+        case kUnitDegrees: t = FormatScaled(x, unit) + " deg"; break;
+        case kUnitPercent: t = FormatScaled(x, unit) + " %"; break;
         case kUnitSeconds: t = FormatG(x) + " s"; break;
         case kUnitMetres: t = FormatG(x) + " m"; break;
         default: t = FormatG(x); break;
         }
     }
     void FromString(void* v, const std::string& t, int32_t unit) const override {
-        const char* p = t.c_str();
         float x;
-        if (!ScanFloat(p, x)) return;
-        if (unit == kUnitDegrees) x *= 0.017453292f;
-        else if (unit == kUnitPercent) x *= 0.01f;
-        As<float>(v) = x;
+        if (ScanScaled(t.c_str(), x, unit)) As<float>(v) = x;
     }
 };
 struct FloatSer final : ISerializer {

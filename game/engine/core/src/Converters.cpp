@@ -62,7 +62,8 @@ bool ScanScaled(const char* p, float& out, int32_t unit) {
             if (std::from_chars(first, number.c_str() + number.size(), exponent).ec != std::errc())
                 exponent = number[e + 1] == '-' ? -100000 : 100000;
         }
-        const std::string shifted = number.substr(0, e) + "e" + std::to_string(std::clamp(exponent, -100000LL, 100000LL) - 2);
+        exponent = std::clamp(exponent, -100000LL, 100000LL) - 2;
+        const std::string shifted = number.substr(0, e) + "e" + std::to_string(exponent);
         const char* r = shifted.c_str();
         return ScanFloat(r, out);
     }
@@ -392,8 +393,11 @@ bool CStringConverterEnum::ParseValue(const std::string& text, int32_t& value) c
     if (FindValue(text, value)) return true;
     // The number ToString shows for a value that is not in the table.
     const char* end = text.data() + text.size();
-    auto res = std::from_chars(text.data(), end, value);
-    return !text.empty() && res.ec == std::errc() && res.ptr == end;
+    int32_t number = 0;
+    auto res = std::from_chars(text.data(), end, number);
+    if (text.empty() || res.ec != std::errc() || res.ptr != end) return false;
+    value = number;
+    return true;
 }
 
 void CStringConverterEnum::FromString(void* value, const std::string& text, int32_t) const {

@@ -138,9 +138,12 @@ TEST(ConverterTest, AnglesAndFractionsShownAndReadBackKeepTheirBits) {
         float value;
         int32_t unit;
         const char* text;
-    } shown[] = {{static_cast<float>(kPi / 4), kUnitDegrees, "45 deg"},    {static_cast<float>(kPi / 6), kUnitDegrees, "30 deg"},
-                 {static_cast<float>(-kPi), kUnitDegrees, "-180 deg"},     {0.1f, kUnitPercent, "10 %"},
-                 {0.125f, kUnitPercent, "12.5 %"},                         {-0.0f, kUnitDegrees, "-0 deg"},
+    } shown[] = {{static_cast<float>(kPi / 4), kUnitDegrees, "45 deg"},
+                 {static_cast<float>(kPi / 6), kUnitDegrees, "30 deg"},
+                 {static_cast<float>(-kPi), kUnitDegrees, "-180 deg"},
+                 {-0.0f, kUnitDegrees, "-0 deg"},
+                 {0.1f, kUnitPercent, "10 %"},
+                 {0.125f, kUnitPercent, "12.5 %"},
                  {INFINITY, kUnitPercent, "inf %"}};
     for (const auto& c : shown) EXPECT_EQ(Show(FloatConverter(), c.value, c.unit), c.text);
 }

@@ -88,7 +88,8 @@ uint32_t CTestValues::IsOnBit = 0;
 BRISKO_IMPLEMENT_CLASS(CTestValues, CBaseClass, false)
 void CTestValues::RegisterProperties(CClassInfo* ci) {
     RegisterFlagProperty(ci, "IsOn", IsOnBit);
-    RegisterValueProperty<bool, CTestValues>(ci, "Enabled", &CTestValues::GetEnabled, nullptr, &CTestValues::SetEnabled);
+    RegisterValueProperty<bool, CTestValues>(ci, "Enabled", &CTestValues::GetEnabled, nullptr,
+                                             &CTestValues::SetEnabled);
     RegisterValueProperty<int32_t, CTestValues>(ci, "Count", &CTestValues::GetCount, nullptr, &CTestValues::SetCount);
     RegisterValueProperty<float, CTestValues>(ci, "Speed", &CTestValues::GetSpeed, nullptr, &CTestValues::SetSpeed);
     RegisterValueProperty<CColor, CTestValues>(ci, "Tint", &CTestValues::GetTint, nullptr, &CTestValues::SetTint);

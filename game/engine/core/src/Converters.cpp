@@ -391,11 +391,14 @@ bool CStringConverterEnum::FindValue(const std::string& shortName, int32_t& valu
 
 bool CStringConverterEnum::ParseValue(const std::string& text, int32_t& value) const {
     if (FindValue(text, value)) return true;
-    // The number ToString shows for a value that is not in the table.
+    // Only the number ToString shows for a value that is not in the table: a value with a name
+    // is read by its name.
     const char* end = text.data() + text.size();
     int32_t number = 0;
     auto res = std::from_chars(text.data(), end, number);
-    if (text.empty() || res.ec != std::errc() || res.ptr != end) return false;
+    if (text.empty() || res.ec != std::errc() || res.ptr != end || std::to_string(number) != text) return false;
+    for (const auto& entry : m_names)
+        if (entry.second == number) return false;
     value = number;
     return true;
 }
@@ -421,9 +424,16 @@ Result CSerializerEnum::Read(void* value, CStructuredStorage& storage) const {
         if (Succeeded(r)) std::memcpy(value, &v, sizeof v);
         return storage.SetResult(r);
     }
+    // A name, or the number of a value outside the table, which may be negative.
+    CStreamHelper& h = storage.Helper();
+    if (!ValueOnTheLine(storage)) return SkipUnreadableValue(storage, "");
+    char sign = 0;
+    if (Result r = h.ReadChar(sign); Failed(r)) return storage.SetResult(r);
+    if (sign != '-') h.UngetChar(sign);
     std::string text;
-    Result r = storage.Helper().ReadIdentifier(text);
+    Result r = h.ReadIdentifier(text);
     if (Failed(r)) return storage.SetResult(r);
+    if (sign == '-') text.insert(0, 1, '-');
     int32_t v;
     if (!m_converter.ParseValue(text, v)) return SkipUnreadableValue(storage, text);
     std::memcpy(value, &v, sizeof v);

@@ -220,6 +220,7 @@ public:
             if (Result r = h.ReadUInt8(code); Failed(r)) return s.SetResult(r);
         } else {
             std::string word;
+            if (!ValueOnTheLine(s)) return SkipUnreadableValue(s, "");
             if (Result r = h.ReadIdentifier(word); Failed(r)) return s.SetResult(r);
             if (word != "NULL") {
                 // The colon is on the word's line: a form without it leaves the next line alone.
@@ -242,11 +243,15 @@ public:
         case kRefNull: break;
         case kRefId: {
             std::string id;
+            // The Id is on the form's line.
+            if (!s.IsBinary() && !ValueOnTheLine(s)) return SkipUnreadableValue(s, "REF:");
             if (Result r = h.ReadIdentifier(id); Failed(r)) return s.SetResult(r);
+            if (!s.IsBinary() && id.empty()) return SkipUnreadableValue(s, "REF: ");
             out = ctx ? ctx->ResolveId(id) : CObjectIdTable::Global().FindObject(id);
             break;
         }
         case kRefFile:
+            if (!s.IsBinary() && !ValueOnTheLine(s)) return SkipUnreadableValue(s, "FILE:");
             if (manager) manager->PushLoadState();
             out = ReadFileReference(s);
             if (manager) manager->PopLoadState();
@@ -278,9 +283,22 @@ void ObserveLoad(CPropertyInfo* property, int32_t index) {
 
 }  // namespace
 
+bool ValueOnTheLine(CStructuredStorage& storage) {
+    char c;
+    bool got = false;
+    while ((got = RawGet(storage, c)) && (c == ' ' || c == '\t')) {
+    }
+    if (!got) return true;
+    storage.Helper().UngetChar(c);
+    return c != '\n' && c != '\r';
+}
+
 Result SkipUnreadableValue(CStructuredStorage& storage, const std::string& textRead) {
     const std::string text = RestOfLine(storage, textRead);
-    LoadWarning(ValueBeingLoaded() + " : Unreadable value \"" + text + "\"; the value is left as it was.\n");
+    const CPackageLoadContext* ctx = LoadContext();
+    const bool element = ctx && ctx->property && ctx->index >= 0;
+    LoadWarning(ValueBeingLoaded() + " : Unreadable value \"" + text + "\"; " +
+                (element ? "the element is left empty.\n" : "the value is left as it was.\n"));
     return storage.SetResult(kErrIncorrectData);
 }
 

@@ -269,7 +269,8 @@ TEST(ConverterTest, EnumerationsUseShortNames) {
     const struct {
         const char* text;
         int32_t value;
-    } numbers[] = {{"-5", -5}, {"5", 5}, {"5x", 1}, {"", 1}, {" 5", 1}};
+    } numbers[] = {{"-5", -5}, {"5", 5}, {"5x", 1}, {"", 1}, {" 5", 1}, {"05", 1}, {"+5", 1},
+                   {"0", 1}};   // a named value is read by its name only
     for (const auto& c : numbers) EXPECT_EQ(Parse(&without, int32_t{1}, c.text), c.value) << c.text;
 
     CStringConverterEnum built("SOUND_LEVEL_TYPE_");

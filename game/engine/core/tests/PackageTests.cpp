@@ -154,6 +154,19 @@ protected:
         return nullptr;
     }
     CTestNode* Find(CPackage* p, const std::string& name) { return static_cast<CTestNode*>(FindObject(p, name)); }
+    // The text written as the file, no copy of an earlier round beside it, and loaded.
+    CPackage* LoadDamaged(const std::string& file, const std::string& text) {
+        m_tmp.Write(file, text);
+        std::filesystem::remove(m_tmp.Path() + file + ".damaged");
+        g_warnings.clear();
+        return Load(file);
+    }
+    static std::vector<std::string> NamesRead(CPackage* p) {
+        std::vector<std::string> read;
+        for (int32_t i = 0; i < p->GetObjectCount(); ++i)
+            if (p->GetObjectAt(i)) read.push_back(p->GetObjectAt(i)->GetName());
+        return read;
+    }
 
     // Five nodes N0..N4 (Ids ID_N0..ID_N4) saved by the manager to Whole.pkg, unloaded again;
     // the file's text.
@@ -351,10 +364,7 @@ TEST_F(PackageTest, PackageCutShortIsNamedAndKeptAsideBeforeItIsReplaced) {
     for (const auto& c : cuts) {
         SCOPED_TRACE(c.what);
         const std::string cut = text.substr(0, c.length);
-        m_tmp.Write("Cut.pkg", cut);
-        std::filesystem::remove(m_tmp.Path() + "Cut.pkg.damaged");
-        g_warnings.clear();
-        CPackage* p = Load("Cut.pkg");
+        CPackage* p = LoadDamaged("Cut.pkg", cut);
         EXPECT_LE(p->GetObjectCount(), 5);
         EXPECT_TRUE(p->IsReadInPart());
         ASSERT_EQ(g_warnings.size(), 1u);
@@ -419,15 +429,10 @@ TEST_F(PackageTest, DamageInsideAnObjectKeepsTheFileAsideBeforeItIsReplaced) {
     };
     for (const auto& f : forms) {
         SCOPED_TRACE(f.what);
-        m_tmp.Write("Hurt.pkg", f.damaged);
-        std::filesystem::remove(m_tmp.Path() + "Hurt.pkg.damaged");
-        g_warnings.clear();
-        CPackage* p = Load("Hurt.pkg");
+        CPackage* p = LoadDamaged("Hurt.pkg", f.damaged);
         ASSERT_EQ(g_warnings.size(), 1u);
         EXPECT_TRUE(p->IsReadInPart()) << g_warnings[0];
-        std::vector<std::string> read;
-        for (int32_t i = 0; i < p->GetObjectCount(); ++i)
-            if (p->GetObjectAt(i)) read.push_back(p->GetObjectAt(i)->GetName());
+        std::vector<std::string> read = NamesRead(p);
         p->AddObject(Node("Added"));
         ExpectSavesKeepTheFileAside(p, "Hurt.pkg", f.damaged);
         Unload(p);
@@ -485,8 +490,11 @@ TEST_F(PackageTest, UnreadableValueIsNamedAndTheFileKeptAside) {
         const char* property;
         std::string damaged;
         bool restRead;   // the objects after it are read
+        const char* items = "V0 V0";   // the elements read ("-": an empty one)
     } cases[] = {
         {"an enumeration name", "Side", rotted("Side = Right", "Side = Rigth"), true},
+        {"an enumeration name cut", "Side", rotted("Side = Right", "Side ="), true},
+        {"a named enumeration value as its number", "Side", rotted("Side = Right", "Side = 1"), true},
         {"a flag", "IsOn", rotted("IsOn = true", "IsOn = ture"), false},
         {"a bool", "Enabled", rotted("Enabled = false", "Enabled = flase"), false},
         {"an int", "Count", rotted("Count = 12", "Count = l2"), false},
@@ -497,34 +505,41 @@ TEST_F(PackageTest, UnreadableValueIsNamedAndTheFileKeptAside) {
         {"a reference form", "Link", rotted("Link = REF: ID_V0", "Link = RFE: ID_V0"), true},
         {"a reference without its colon", "Link", rotted("Link = REF: ID_V0", "Link = REF ID_V0"), true},
         {"a null reference", "Link", rotted("Link = REF: ID_V0", "Link = NUL"), true},
-        {"an element of a reference array", "Items[0]", rotted("\t\tREF: ID_V0", "\t\tRFE: ID_V0"), true},
+        {"a reference cut after its colon", "Link", rotted("Link = REF: ID_V0", "Link = REF:"), true},
+        {"a reference cut before its form", "Link", rotted("Link = REF: ID_V0", "Link = "), true},
+        {"a file reference cut after its colon", "Link", rotted("Link = REF: ID_V0", "Link = FILE:"), true},
+        {"an element of a reference array", "Items[0]", rotted("\t\tREF: ID_V0", "\t\tRFE: ID_V0"), true,
+         "- V0"},
+        {"an element of a reference array cut after its colon", "Items[0]",
+         rotted("\t\tREF: ID_V0", "\t\tREF:"), true, "- V0"},
+        {"every element of a reference array", "Items[1]",
+         rotted("\t\tREF: ID_V0\n\t\tREF: ID_V0", "\t\tRFE: ID_V0\n\t\tRFE: ID_V0"), true, "- -"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        m_tmp.Write("Values.pkg", c.damaged);
-        std::filesystem::remove(m_tmp.Path() + "Values.pkg.damaged");
-        g_warnings.clear();
-        CPackage* p = Load("Values.pkg");
+        CPackage* p = LoadDamaged("Values.pkg", c.damaged);
         EXPECT_EQ(g_warnings.size(), 1u);
         const std::string warning = g_warnings.empty() ? std::string() : g_warnings[0];
         EXPECT_NE(warning.find(std::string("CTestValues::") + c.property + " of \"V1\" : Unreadable value"),
                   std::string::npos)
             << warning;
         EXPECT_TRUE(p->IsReadInPart());
-        std::vector<std::string> read;
-        for (int32_t i = 0; i < p->GetObjectCount(); ++i)
-            if (p->GetObjectAt(i)) read.push_back(p->GetObjectAt(i)->GetName());
+        const std::vector<std::string> read = NamesRead(p);
         EXPECT_EQ(read.size(), c.restRead ? 3u : 2u);
         if (CBaseClass* v1 = FindObject(p, "V1")) {
             // The values around the unreadable one are the file's.
             auto* values = static_cast<CTestValues*>(v1);
             if (c.restRead) {
                 EXPECT_EQ(values->GetCount(), 12);
-                const bool element = c.property == std::string("Items[0]");
-                ASSERT_EQ(values->GetItemCount(), element ? 1 : 2);
-                EXPECT_EQ(values->GetItemAt(0), FindObject(p, "V0"));
+                // An unreadable element keeps its place, empty.
+                std::string items;
+                for (int32_t i = 0; i < values->GetItemCount(); ++i)
+                    items += (i ? " " : "") + (values->GetItemAt(i) ? values->GetItemAt(i)->GetName() : "-");
+                EXPECT_EQ(items, c.items);
                 const bool side = c.property == std::string("Side");
                 EXPECT_EQ(values->GetSide(), side ? test::TEST_SIDE_Left : test::TEST_SIDE_Right);
+                const bool link = c.property == std::string("Link");
+                EXPECT_EQ(values->GetLink(), link ? nullptr : FindObject(p, "V0"));
             }
         }
         ExpectSavesKeepTheFileAside(p, "Values.pkg", c.damaged);
@@ -535,6 +550,33 @@ TEST_F(PackageTest, UnreadableValueIsNamedAndTheFileKeptAside) {
         EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
         for (const std::string& name : read) EXPECT_NE(FindObject(reread, name), nullptr) << name;
         Unload(reread);
+    }
+}
+
+// An enumeration value that its table does not name is written as its number and read back.
+TEST_F(PackageTest, EnumerationValueOutsideItsTableKeepsItsNumber) {
+    static const ClassInfoGetter table[] = {&CTestValues::GetClassInfo};
+    RegisterClassTable(table, 1);
+    for (int32_t side : {-5, 5, INT32_MIN}) {
+        SCOPED_TRACE(side);
+        CPackage* whole = m_manager->CreatePackage(Name("Side.pkg"));
+        auto* v = static_cast<CTestValues*>(CTestValues::CreateInstance());
+        v->SetName("V");
+        v->Initialize();
+        v->SetSide(static_cast<test::ETestSide>(side));
+        whole->AddObject(v);
+        ASSERT_EQ(m_manager->SavePackage(whole), kOk);
+        Unload(whole);
+        EXPECT_NE(ReadText(m_tmp.Path() + "Side.pkg").find("Side = " + std::to_string(side) + "\n"),
+                  std::string::npos);
+        g_warnings.clear();
+        CPackage* p = Load("Side.pkg");
+        auto* read = static_cast<CTestValues*>(FindObject(p, "V"));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetSide(), side);
+        EXPECT_FALSE(p->IsReadInPart());
+        EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
+        Unload(p);
     }
 }
 
@@ -813,3 +855,4 @@ TEST_F(PackageTest, ListListenersHearEveryJoinAndLeaveAndMayRemoveEachOther) {
 
 }  // namespace
 }  // namespace brisko
+

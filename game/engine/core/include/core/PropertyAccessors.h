@@ -284,14 +284,16 @@ public:
         char c;
         if (Result r = h.ReadChar(c); Failed(r)) return storage.SetResult(r);
         if (c != '{') return storage.SetResult(kErrIncorrectData);
-        for (int32_t i = 0;;) {
+        for (int32_t i = 0;; ++i) {
             if (Result r = h.ReadChar(c); Failed(r)) return storage.SetResult(r);
             if (c == '}') return storage.SetResult(kOk);
             if (Result r = h.UngetChar(c); Failed(r)) return storage.SetResult(r);
             Result r = LoadElement(o, storage, ser, i);
-            if (Succeeded(r)) ++i;
-            // An element its type cannot take is left out when its line was skipped.
-            else if (h.HasError() || r != kErrIncorrectData) return r;
+            if (Failed(r)) {
+                if (h.HasError() || r != kErrIncorrectData) return r;
+                // An element its type cannot take, its line skipped, is left empty in its place.
+                Call(m_ops.add, o, m_default);
+            }
         }
     }
     void ToString(CBaseClass*, std::string&, const IStringConverter*, int32_t) override {}

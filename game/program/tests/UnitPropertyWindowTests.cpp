@@ -6,7 +6,6 @@
 
 #include "PropertyFixture.h"
 #include "ProgramClasses.h"
-#include "core/ClassRegistration.h"
 
 namespace brisko::test {
 namespace {
@@ -19,10 +18,8 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // class; classes that cannot be made by name are left out.
 std::map<std::string, std::vector<CPropertyInfo*>> UnitProperties() {
     std::map<std::string, std::vector<CPropertyInfo*>> found;
-    size_t count = 0;
-    const RegisteredClassEntry* list = RegisteredClassList(count);
-    for (size_t i = 0; i < count; ++i) {
-        CClassInfo* ci = CObjectRegistry::Get()->FindClass(list[i].name);
+    for (const std::string& name : ProgramClassNames()) {
+        CClassInfo* ci = CObjectRegistry::Get()->FindClass(name);
         if (!ci || !ci->GetFactory()) continue;
         std::vector<CPropertyInfo*> properties;
         ci->CollectProperties(properties, true);
@@ -30,7 +27,7 @@ std::map<std::string, std::vector<CPropertyInfo*>> UnitProperties() {
             IPropertyValueAccessor* acc = p->GetCategory() == kCategoryValue ? p->GetValueAccessor() : nullptr;
             if (p->GetTypeCode() == kTypeFloat && p->GetDisplayUnit() != kUnitPlain && acc && acc->HasSetter() &&
                 p->GetEditorVisibility() != 0)
-                found[list[i].name].push_back(p);
+                found[name].push_back(p);
         }
     }
     return found;
@@ -40,7 +37,8 @@ class UnitPropertyWindow : public PropertyFixture {
 protected:
     void SetUp() override {
         PropertyFixture::SetUp();
-        RegisterProgramClasses();
+        // Every class of the program, as it registers them at start-up.
+        RegisterAllProgramClasses();
     }
     // The row of the property; a property the object hides in its present state is shown by
     // trying the values of the enumerations that choose which rows the object shows.

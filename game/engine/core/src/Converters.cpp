@@ -1,6 +1,8 @@
 #include "core/Converters.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "core/CClassInfo.h"
 #include "core/CStreamHelper.h"
 #include "core/CStructuredStorage.h"
+#include "core/ObjectSerialization.h"
 
 namespace brisko {
 
@@ -30,6 +33,60 @@ bool ScanFloat(const char*& p, float& out) {
     out = v;
     p = res.ptr;
     return true;
+}
+
+// Angles are stored in radians and shown in degrees, ratios stored as fractions and shown in
+// percent. A number read in either gives the float nearest to it in the stored scale.
+constexpr long double kRadiansPerDegree = 0.0174532925199432957692369076848861271344L;
+constexpr long double kDegreesPerRadian = 57.2957795130823208767981548141051703324L;
+
+bool ScanScaled(const char* p, float& out, int32_t unit) {
+    const char* q = p;
+    float unscaled = 0.0f;
+    if (!ScanFloat(q, unscaled)) return false;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+    if (*p == '+' && p[1] != '-') ++p;
+    const std::string number(p, q);
+    // Infinities and NaNs keep their meaning in any scale.
+    const char lead = number[number[0] == '-' ? 1 : 0];
+    if ((lead != '.' && (lead < '0' || lead > '9')) || (unit != kUnitDegrees && unit != kUnitPercent)) {
+        out = unscaled;
+        return true;
+    }
+    if (unit == kUnitPercent) {
+        // A hundredth is exact in decimal: the exponent moves by two and the float is read as is.
+        const size_t e = number.find_first_of("eE");
+        long long exponent = 0;
+        if (e != std::string::npos) {
+            const char* first = number.c_str() + e + 1 + (number[e + 1] == '+' ? 1 : 0);
+            if (std::from_chars(first, number.c_str() + number.size(), exponent).ec != std::errc())
+                exponent = number[e + 1] == '-' ? -100000 : 100000;
+        }
+        exponent = std::clamp(exponent, -100000LL, 100000LL) - 2;
+        const std::string shifted = number.substr(0, e) + "e" + std::to_string(exponent);
+        const char* r = shifted.c_str();
+        return ScanFloat(r, out);
+    }
+    long double degrees = 0.0L;
+    auto res = std::from_chars(number.c_str(), number.c_str() + number.size(), degrees);
+    if (res.ec == std::errc::result_out_of_range) degrees = std::strtold(number.c_str(), nullptr);
+    out = static_cast<float>(degrees * kRadiansPerDegree);
+    return true;
+}
+
+// "%g" of the value in the shown scale, with more digits where six do not read back as the same
+// float.
+std::string FormatScaled(float v, int32_t unit) {
+    const long double shown = unit == kUnitDegrees ? v * kDegreesPerRadian : v * 100.0L;
+    char buf[64];
+    for (int digits = 6;; ++digits) {
+        const auto res = std::to_chars(buf, buf + sizeof buf, shown, std::chars_format::general, digits);
+        const std::string text(buf, res.ec == std::errc() ? res.ptr : buf);
+        float back = 0.0f;
+        if (digits >= 21 || !std::isfinite(v) ||
+            (ScanScaled(text.c_str(), back, unit) && std::memcmp(&back, &v, sizeof v) == 0))
+            return text;
+    }
 }
 
 bool ScanFloats(const std::string& text, float* out, int count) {
@@ -88,20 +145,16 @@ struct FloatConv final : IStringConverter {
     void ToString(const void* v, std::string& t, int32_t unit) const override {
         float x = As<float>(v);
         switch (unit) {
-        case kUnitDegrees: t = FormatG(x * 57.29578f) + " deg"; break;
-        case kUnitPercent: t = FormatG(x * 100.0f) + " %"; break;
+        case kUnitDegrees: t = FormatScaled(x, unit) + " deg"; break;
+        case kUnitPercent: t = FormatScaled(x, unit) + " %"; break;
         case kUnitSeconds: t = FormatG(x) + " s"; break;
         case kUnitMetres: t = FormatG(x) + " m"; break;
         default: t = FormatG(x); break;
         }
     }
     void FromString(void* v, const std::string& t, int32_t unit) const override {
-        const char* p = t.c_str();
         float x;
-        if (!ScanFloat(p, x)) return;
-        if (unit == kUnitDegrees) x *= 0.017453292f;
-        else if (unit == kUnitPercent) x *= 0.01f;
-        As<float>(v) = x;
+        if (ScanScaled(t.c_str(), x, unit)) As<float>(v) = x;
     }
 };
 struct FloatSer final : ISerializer {
@@ -336,9 +389,23 @@ bool CStringConverterEnum::FindValue(const std::string& shortName, int32_t& valu
     return false;
 }
 
+bool CStringConverterEnum::ParseValue(const std::string& text, int32_t& value) const {
+    if (FindValue(text, value)) return true;
+    // Only the number ToString shows for a value that is not in the table: a value with a name
+    // is read by its name.
+    const char* end = text.data() + text.size();
+    int32_t number = 0;
+    auto res = std::from_chars(text.data(), end, number);
+    if (text.empty() || res.ec != std::errc() || res.ptr != end || std::to_string(number) != text) return false;
+    for (const auto& entry : m_names)
+        if (entry.second == number) return false;
+    value = number;
+    return true;
+}
+
 void CStringConverterEnum::FromString(void* value, const std::string& text, int32_t) const {
     int32_t v;
-    if (FindValue(text, v)) std::memcpy(value, &v, sizeof v);
+    if (ParseValue(text, v)) std::memcpy(value, &v, sizeof v);
 }
 
 Result CSerializerEnum::Write(const void* value, CStructuredStorage& storage) const {
@@ -357,9 +424,19 @@ Result CSerializerEnum::Read(void* value, CStructuredStorage& storage) const {
         if (Succeeded(r)) std::memcpy(value, &v, sizeof v);
         return storage.SetResult(r);
     }
+    // A name, or the number of a value outside the table, which may be negative.
+    CStreamHelper& h = storage.Helper();
+    if (!ValueOnTheLine(storage)) return SkipUnreadableValue(storage, "");
+    char sign = 0;
+    if (Result r = h.ReadChar(sign); Failed(r)) return storage.SetResult(r);
+    if (sign != '-') h.UngetChar(sign);
     std::string text;
-    Result r = storage.Helper().ReadIdentifier(text);
-    if (Succeeded(r)) m_converter.FromString(value, text, 0);
+    Result r = h.ReadIdentifier(text);
+    if (Failed(r)) return storage.SetResult(r);
+    if (sign == '-') text.insert(0, 1, '-');
+    int32_t v;
+    if (!m_converter.ParseValue(text, v)) return SkipUnreadableValue(storage, text);
+    std::memcpy(value, &v, sizeof v);
     return storage.SetResult(r);
 }
 

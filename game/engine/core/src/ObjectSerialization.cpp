@@ -46,6 +46,16 @@ void LoadWarning(const std::string& text) {
     else Warn(text.c_str());
 }
 
+// "Class::Property[index] of "Name"" of the value being loaded.
+std::string ValueBeingLoaded() {
+    CPackageLoadContext* ctx = LoadContext();
+    if (!ctx || !ctx->owner || !ctx->property) return "A value";
+    std::string where = ctx->owner->GetClassName() + "::" + ctx->property->GetName();
+    if (ctx->index >= 0) where += "[" + std::to_string(ctx->index) + "]";
+    if (!ctx->owner->GetName().empty()) where += " of \"" + ctx->owner->GetName() + "\"";
+    return where;
+}
+
 void AddToLoadingPackage(CBaseClass* object) {
     CPackageLoadContext* ctx = LoadContext();
     if (object && ctx && ctx->package) ctx->package->AddObject(object);
@@ -81,6 +91,16 @@ bool SkipLine(CStructuredStorage& s) {
     while (RawGet(s, c))
         if (c == '\n') return true;
     return false;
+}
+
+// The rest of the line, blanks and CR at its end left out; at most a piece of it is kept.
+std::string RestOfLine(CStructuredStorage& s, std::string line = {}) {
+    char c;
+    while (RawGet(s, c) && c != '\n') {
+        if (line.size() < kLinePiece) line.push_back(c);
+    }
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    return line;
 }
 
 bool SkipQuoted(CStructuredStorage& s) {
@@ -200,15 +220,20 @@ public:
             if (Result r = h.ReadUInt8(code); Failed(r)) return s.SetResult(r);
         } else {
             std::string word;
+            if (!ValueOnTheLine(s)) return SkipUnreadableValue(s, "");
             if (Result r = h.ReadIdentifier(word); Failed(r)) return s.SetResult(r);
             if (word != "NULL") {
-                char colon;
-                if (Result r = h.ReadChar(colon); Failed(r)) return s.SetResult(r);
+                // The colon is on the word's line: a form without it leaves the next line alone.
+                char colon = 0;
+                bool got = false, blank = false;
+                while ((got = RawGet(s, colon)) && (colon == ' ' || colon == '\t')) blank = true;
+                if (!got) return s.SetResult(h.ReadChar(colon));   // the end of the stream, as the helper reports it
                 code = word == "REF" ? kRefId : word == "FILE" ? kRefFile : word == "INPLACE" ? kRefInPlace : 0xFF;
-                if (code == 0xFF) {
-                    LoadWarning("Unknown reference form \"" + word + "\": the reference is left empty.\n");
-                    SkipLine(s);
-                    return s.SetResult(kErrIncorrectData);
+                if (colon != ':' || code == 0xFF) {
+                    std::string text = word + (blank ? " " : "");
+                    if (colon == '\n') h.UngetChar(colon);
+                    else text += colon;
+                    return SkipUnreadableValue(s, text);
                 }
             }
         }
@@ -218,11 +243,15 @@ public:
         case kRefNull: break;
         case kRefId: {
             std::string id;
+            // The Id is on the form's line.
+            if (!s.IsBinary() && !ValueOnTheLine(s)) return SkipUnreadableValue(s, "REF:");
             if (Result r = h.ReadIdentifier(id); Failed(r)) return s.SetResult(r);
+            if (!s.IsBinary() && id.empty()) return SkipUnreadableValue(s, "REF: ");
             out = ctx ? ctx->ResolveId(id) : CObjectIdTable::Global().FindObject(id);
             break;
         }
         case kRefFile:
+            if (!s.IsBinary() && !ValueOnTheLine(s)) return SkipUnreadableValue(s, "FILE:");
             if (manager) manager->PushLoadState();
             out = ReadFileReference(s);
             if (manager) manager->PopLoadState();
@@ -253,6 +282,25 @@ void ObserveLoad(CPropertyInfo* property, int32_t index) {
 }
 
 }  // namespace
+
+bool ValueOnTheLine(CStructuredStorage& storage) {
+    char c;
+    bool got = false;
+    while ((got = RawGet(storage, c)) && (c == ' ' || c == '\t')) {
+    }
+    if (!got) return true;
+    storage.Helper().UngetChar(c);
+    return c != '\n' && c != '\r';
+}
+
+Result SkipUnreadableValue(CStructuredStorage& storage, const std::string& textRead) {
+    const std::string text = RestOfLine(storage, textRead);
+    const CPackageLoadContext* ctx = LoadContext();
+    const bool element = ctx && ctx->property && ctx->index >= 0;
+    LoadWarning(ValueBeingLoaded() + " : Unreadable value \"" + text + "\"; " +
+                (element ? "the element is left empty.\n" : "the value is left as it was.\n"));
+    return storage.SetResult(kErrIncorrectData);
+}
 
 void InstallObjectSerialization() {
     static const CObjectPointerSerializerImpl serializer;
@@ -438,7 +486,12 @@ Result LoadProperties(CBaseClass* object, CStructuredStorage& storage, int32_t g
         CPropertyInfo* p = object->FindProperty(name);
         if (p && p->IsSaved() && InGroup(p, group)) {
             track(p);
+            const size_t logged = ctx ? ctx->log.size() : 0;
             p->Load(object, storage, group == 0);
+            // A value its type cannot take stops the reading here; one read inside it may have
+            // said so already.
+            if (h.HasError() && h.GetErrorCode() == kErrIncorrectData && (!ctx || ctx->log.size() == logged))
+                LoadWarning(ValueBeingLoaded() + " : Unreadable value; the rest of the file is not read.\n");
         } else if (p && p->IsSaved()) {
             LoadWarning(object->GetClassName() + "::" + name + " : Property in the wrong group, skipped.\n");
             SkipUnknownProperty(nullptr, name, storage, group);
@@ -466,11 +519,7 @@ Result SkipUnknownProperty(CBaseClass* object, const std::string& name, CStructu
         return kGenericFailure;
     }
     // Rest of the line, in pieces; CR LF reads as LF.
-    std::string line(1, c);
-    while (RawGet(storage, c) && c != '\n') {
-        if (line.size() < kLinePiece) line.push_back(c);
-    }
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    const std::string line = RestOfLine(storage, std::string(1, c));
     if (line == "INPLACE:") {
         CPackageManager* manager = CPackageManager::Instance();
         if (manager) manager->PushLoadState();

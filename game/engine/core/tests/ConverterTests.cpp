@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "TestClasses.h"
 #include "brisko_core_testing/TestStreams.h"
@@ -67,6 +72,121 @@ TEST(ConverterTest, FloatUnits) {
     EXPECT_EQ(Parse(FloatConverter(), 0.0f, "90 deg", kUnitDegrees), 90.0f * 0.017453292f);
     EXPECT_EQ(Parse(FloatConverter(), 7.0f, "abc", kUnitPlain), 7.0f);   // no number: unchanged
     EXPECT_EQ(Parse(FloatConverter(), 7.0f, "3 m", kUnitMetres), 3.0f);
+}
+
+namespace {
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Significant digits of the number at the start of a shown text.
+int SignificantDigits(const std::string& text) {
+    int digits = 0;
+    bool leading = true;
+    for (char c : text) {
+        if (c == 'e' || c == ' ') break;
+        if (c < '0' || c > '9') continue;
+        if (leading && c == '0') continue;
+        leading = false;
+        ++digits;
+    }
+    return digits;
+}
+
+// True when no float lies nearer to the exact value than the one read.
+bool IsNearest(float read, long double exact) {
+    const long double here = std::fabs(static_cast<long double>(read) - exact);
+    for (float neighbour : {std::nextafter(read, INFINITY), std::nextafter(read, -INFINITY)})
+        if (std::fabs(static_cast<long double>(neighbour) - exact) < here) return false;
+    return true;
+}
+
+constexpr long double kPi = 3.14159265358979323846264338327950288L;
+
+}  // namespace
+
+// Angles in +-2 pi shown in degrees and fractions in [0, 1] shown in percent read back as the
+// same float, in text of at most nine significant digits.
+TEST(ConverterTest, AnglesAndFractionsShownAndReadBackKeepTheirBits) {
+    const struct {
+        int32_t unit;
+        float low, high;
+    } ranges[] = {{kUnitDegrees, static_cast<float>(-2 * kPi), static_cast<float>(2 * kPi)},
+                  {kUnitPercent, 0.0f, 1.0f},
+                  {kUnitSeconds, 0.0f, 10.0f}};
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(r.unit);
+        int changed = 0, longest = 0;
+        std::string example;
+        std::vector<float> values = {r.low, r.high, 0.0f, -0.0f, std::nextafter(r.low, r.high),
+                                     std::nextafter(r.high, r.low), 1e-30f, 1e-45f};
+        uint32_t seed = 12345;
+        for (int i = 0; i < 100000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            values.push_back(r.low + (r.high - r.low) * static_cast<float>(seed >> 8) / 16777216.0f);
+        }
+        for (float x : values) {
+            const std::string text = Show(FloatConverter(), x, r.unit);
+            const float back = Parse(FloatConverter(), 77.0f, text, r.unit);
+            longest = std::max(longest, SignificantDigits(text));
+            if (!SameBits(back, x) && changed++ == 0) example = text;
+        }
+        EXPECT_EQ(changed, 0) << "first: " << example;
+        EXPECT_LE(longest, 9);
+    }
+    // The common angles and ratios stay as short as they were.
+    const struct {
+        float value;
+        int32_t unit;
+        const char* text;
+    } shown[] = {{static_cast<float>(kPi / 4), kUnitDegrees, "45 deg"},
+                 {static_cast<float>(kPi / 6), kUnitDegrees, "30 deg"},
+                 {static_cast<float>(-kPi), kUnitDegrees, "-180 deg"},
+                 {-0.0f, kUnitDegrees, "-0 deg"},
+                 {0.1f, kUnitPercent, "10 %"},
+                 {0.125f, kUnitPercent, "12.5 %"},
+                 {INFINITY, kUnitPercent, "inf %"}};
+    for (const auto& c : shown) EXPECT_EQ(Show(FloatConverter(), c.value, c.unit), c.text);
+}
+
+// A typed number gives the float nearest to it in the stored scale.
+TEST(ConverterTest, TypedAnglesAndPercentagesGiveTheNearestFloat) {
+    const struct {
+        const char* text;
+        int32_t unit;
+        float value;
+    } typed[] = {{"45", kUnitDegrees, static_cast<float>(kPi / 4)},
+                 {"90 deg", kUnitDegrees, static_cast<float>(kPi / 2)},
+                 {"  -30deg", kUnitDegrees, static_cast<float>(-kPi / 6)},
+                 {"10 %", kUnitPercent, 0.1f},
+                 {"12.5", kUnitPercent, 0.125f},
+                 {"1e2 %", kUnitPercent, 1.0f},
+                 {"5E-1 %", kUnitPercent, 0.005f},
+                 {"+7e+1", kUnitPercent, 0.7f},
+                 {"1e39 deg", kUnitDegrees, static_cast<float>(1e39L * kPi / 180)},
+                 {"1e40 %", kUnitPercent, 1e38f},
+                 {"4e40 %", kUnitPercent, INFINITY},
+                 {"-inf deg", kUnitDegrees, -INFINITY},
+                 {"inf %", kUnitPercent, INFINITY}};
+    for (const auto& c : typed) EXPECT_TRUE(SameBits(Parse(FloatConverter(), 7.0f, c.text, c.unit), c.value)) << c.text;
+    EXPECT_TRUE(std::isnan(Parse(FloatConverter(), 7.0f, "nan %", kUnitPercent)));
+    EXPECT_EQ(Parse(FloatConverter(), 7.0f, "deg", kUnitDegrees), 7.0f);   // no number: unchanged
+
+    // Numbers of a few decimals, as a user types them.
+    uint32_t seed = 99;
+    int far = 0;
+    std::string example;
+    for (int i = 0; i < 100000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const bool angle = i % 2 == 0;
+        const long double number = angle ? (static_cast<long double>(seed % 7200001u) - 3600000) / 10000
+                                         : static_cast<long double>(seed % 1000001u) / 10000;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4Lf", number);
+        const long double exact = angle ? std::strtold(text, nullptr) * kPi / 180 : std::strtold(text, nullptr) / 100;
+        const float read = Parse(FloatConverter(), 7.0f, text, angle ? kUnitDegrees : kUnitPercent);
+        if (!IsNearest(read, exact) && far++ == 0) example = text;
+    }
+    EXPECT_EQ(far, 0) << "first: " << example;
 }
 
 TEST(ConverterTest, StringAndFilename) {
@@ -144,6 +264,14 @@ TEST(ConverterTest, EnumerationsUseShortNames) {
     EXPECT_EQ(Show(&without, int32_t{1}), "_Right");
     EXPECT_EQ(Parse(&without, int32_t{1}, "_Left"), 0);
     EXPECT_EQ(Parse(&without, int32_t{1}, "Left"), 1);   // exact match only
+    // A value outside the table (a binary package may hold one) shows as its number and reads back.
+    EXPECT_EQ(Show(&without, int32_t{-5}), "-5");
+    const struct {
+        const char* text;
+        int32_t value;
+    } numbers[] = {{"-5", -5}, {"5", 5}, {"5x", 1}, {"", 1}, {" 5", 1}, {"05", 1}, {"+5", 1},
+                   {"0", 1}};   // a named value is read by its name only
+    for (const auto& c : numbers) EXPECT_EQ(Parse(&without, int32_t{1}, c.text), c.value) << c.text;
 
     CStringConverterEnum built("SOUND_LEVEL_TYPE_");
     built.AddValue("SOUND_LEVEL_TYPE_SlowDown", 3);

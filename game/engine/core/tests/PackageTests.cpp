@@ -15,8 +15,10 @@
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/CStructuredStorage.h"
+#include "core/ClassRegistration.h"
 #include "core/FilePaths.h"
 #include "core/ObjectSerialization.h"
+#include "core/PropertyRegistration.h"
 #include "core/ReportingHooks.h"
 
 // Every fsync of the test program is recorded by the path of its descriptor.
@@ -39,6 +41,75 @@ using test::CTestNode;
 
 std::vector<std::string> g_warnings;
 void RecordWarning(const char* text) { g_warnings.push_back(text); }
+
+// One value of every kind a text package spells out.
+class CTestValues : public CBaseClass {
+    BRISKO_REFLECTED_CLASS(CTestValues, CBaseClass)
+public:
+    static uint32_t IsOnBit;
+    CTestValues() { BRISKO_CONSTRUCT_CLASS(); }
+
+    bool GetEnabled() const { return enabled; }
+    void SetEnabled(bool v) { enabled = v; }
+    int32_t GetCount() const { return count; }
+    void SetCount(int32_t v) { count = v; }
+    float GetSpeed() const { return speed; }
+    void SetSpeed(float v) { speed = v; }
+    CColor GetTint() const { return tint; }
+    void SetTint(const CColor& v) { tint = v; }
+    CVector3 GetOffset() const { return offset; }
+    void SetOffset(const CVector3& v) { offset = v; }
+    CMatrix GetPlacement() const { return placement; }
+    void SetPlacement(const CMatrix& v) { placement = v; }
+    test::ETestSide GetSide() const { return side; }
+    void SetSide(test::ETestSide v) { side = v; }
+    CTestValues* GetLink() const { return static_cast<CTestValues*>(m_link.Get()); }
+    void SetLink(CTestValues* v) { m_link.Set(v); }
+    void AddItem(CTestValues* v) { m_items.Add(v); }
+    void ClearItems() { m_items.Clear(); }
+    int32_t GetItemCount() const { return static_cast<int32_t>(m_items.Count()); }
+    CTestValues* GetItemAt(int32_t i) const { return static_cast<CTestValues*>(m_items[static_cast<size_t>(i)]); }
+    void SetItemAt(int32_t i, CTestValues* v) { m_items.SetAt(static_cast<size_t>(i), v); }
+
+    bool enabled = false;
+    int32_t count = 0;
+    float speed = 0.0f;
+    CColor tint;
+    CVector3 offset;
+    CMatrix placement;
+    test::ETestSide side = test::TEST_SIDE_Left;
+
+private:
+    CObjectRef m_link;
+    CObjectRefArray m_items;
+};
+
+uint32_t CTestValues::IsOnBit = 0;
+BRISKO_IMPLEMENT_CLASS(CTestValues, CBaseClass, false)
+void CTestValues::RegisterProperties(CClassInfo* ci) {
+    RegisterFlagProperty(ci, "IsOn", IsOnBit);
+    RegisterValueProperty<bool, CTestValues>(ci, "Enabled", &CTestValues::GetEnabled, nullptr,
+                                             &CTestValues::SetEnabled);
+    RegisterValueProperty<int32_t, CTestValues>(ci, "Count", &CTestValues::GetCount, nullptr, &CTestValues::SetCount);
+    RegisterValueProperty<float, CTestValues>(ci, "Speed", &CTestValues::GetSpeed, nullptr, &CTestValues::SetSpeed);
+    RegisterValueProperty<CColor, CTestValues>(ci, "Tint", &CTestValues::GetTint, nullptr, &CTestValues::SetTint);
+    RegisterValueProperty<CVector3, CTestValues>(ci, "Offset", &CTestValues::GetOffset, nullptr,
+                                                 &CTestValues::SetOffset);
+    RegisterValueProperty<CMatrix, CTestValues>(ci, "Placement", &CTestValues::GetPlacement, nullptr,
+                                                &CTestValues::SetPlacement);
+    RegisterEnumProperty<test::ETestSide, CTestValues>(ci, "Side", "ETestSide", test::TestSideConverter(),
+                                                       test::TestSideSerializer(), &CTestValues::GetSide, nullptr,
+                                                       &CTestValues::SetSide, test::TEST_SIDE_Left);
+    RegisterPointerProperty<CTestValues, CTestValues>(ci, "Link", "CTestValues", &CTestValues::m_link,
+                                                      &CTestValues::GetLink, nullptr, &CTestValues::SetLink);
+    ArrayOperations<CTestValues, CTestValues*> items;
+    items.add = &CTestValues::AddItem;
+    items.clear = &CTestValues::ClearItems;
+    items.getCount = &CTestValues::GetItemCount;
+    items.getAt = &CTestValues::GetItemAt;
+    items.setAt = &CTestValues::SetItemAt;
+    RegisterArrayProperty<CTestValues*>(ci, "Items", items, "CTestValues");
+}
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -77,10 +148,24 @@ protected:
         return p ? p : m_manager->LoadPackageFile(Name(relative));
     }
     void Unload(CPackage* p) { m_manager->UnloadPackageAt(m_manager->IndexOfPackage(p)); }
-    CTestNode* Find(CPackage* p, const std::string& name) {
+    CBaseClass* FindObject(CPackage* p, const std::string& name) {
         for (int32_t i = 0; i < p->GetObjectCount(); ++i)
-            if (p->GetObjectAt(i) && p->GetObjectAt(i)->GetName() == name) return static_cast<CTestNode*>(p->GetObjectAt(i));
+            if (p->GetObjectAt(i) && p->GetObjectAt(i)->GetName() == name) return p->GetObjectAt(i);
         return nullptr;
+    }
+    CTestNode* Find(CPackage* p, const std::string& name) { return static_cast<CTestNode*>(FindObject(p, name)); }
+    // The text written as the file, no copy of an earlier round beside it, and loaded.
+    CPackage* LoadDamaged(const std::string& file, const std::string& text) {
+        m_tmp.Write(file, text);
+        std::filesystem::remove(m_tmp.Path() + file + ".damaged");
+        g_warnings.clear();
+        return Load(file);
+    }
+    static std::vector<std::string> NamesRead(CPackage* p) {
+        std::vector<std::string> read;
+        for (int32_t i = 0; i < p->GetObjectCount(); ++i)
+            if (p->GetObjectAt(i)) read.push_back(p->GetObjectAt(i)->GetName());
+        return read;
     }
 
     // Five nodes N0..N4 (Ids ID_N0..ID_N4) saved by the manager to Whole.pkg, unloaded again;
@@ -96,6 +181,20 @@ protected:
         EXPECT_EQ(m_manager->SavePackage(whole), kOk);
         Unload(whole);
         return ReadText(m_tmp.Path() + "Whole.pkg");
+    }
+
+    // Two saves of a package read in part: the first keeps the file as it was beside the new one
+    // and says so once.
+    void ExpectSavesKeepTheFileAside(CPackage* p, const std::string& file, const std::string& original) {
+        g_warnings.clear();
+        ASSERT_EQ(m_manager->SavePackage(p), kOk);
+        ASSERT_EQ(m_manager->SavePackage(p), kOk);
+        EXPECT_EQ(ReadText(m_tmp.Path() + file + ".damaged"), original);
+        EXPECT_FALSE(std::filesystem::exists(m_tmp.Path() + file + ".damaged.2"));
+        ASSERT_EQ(g_warnings.size(), 1u);
+        EXPECT_NE(g_warnings[0].find(m_tmp.Path() + file + " is kept as " + m_tmp.Path() + file + ".damaged"),
+                  std::string::npos)
+            << g_warnings[0];
     }
 
     test::TempFolder m_tmp;
@@ -265,10 +364,7 @@ TEST_F(PackageTest, PackageCutShortIsNamedAndKeptAsideBeforeItIsReplaced) {
     for (const auto& c : cuts) {
         SCOPED_TRACE(c.what);
         const std::string cut = text.substr(0, c.length);
-        m_tmp.Write("Cut.pkg", cut);
-        std::filesystem::remove(m_tmp.Path() + "Cut.pkg.damaged");
-        g_warnings.clear();
-        CPackage* p = Load("Cut.pkg");
+        CPackage* p = LoadDamaged("Cut.pkg", cut);
         EXPECT_LE(p->GetObjectCount(), 5);
         EXPECT_TRUE(p->IsReadInPart());
         ASSERT_EQ(g_warnings.size(), 1u);
@@ -278,15 +374,7 @@ TEST_F(PackageTest, PackageCutShortIsNamedAndKeptAsideBeforeItIsReplaced) {
         const int32_t read = p->GetObjectCount();
         CTestNode* added = Node("Added");
         p->AddObject(added);
-        g_warnings.clear();
-        ASSERT_EQ(m_manager->SavePackage(p), kOk);
-        ASSERT_EQ(m_manager->SavePackage(p), kOk);
-        EXPECT_EQ(ReadText(m_tmp.Path() + "Cut.pkg.damaged"), cut);
-        EXPECT_FALSE(std::filesystem::exists(m_tmp.Path() + "Cut.pkg.damaged.2"));
-        ASSERT_EQ(g_warnings.size(), 1u);
-        EXPECT_NE(g_warnings[0].find(m_tmp.Path() + "Cut.pkg is kept as " + m_tmp.Path() + "Cut.pkg.damaged"),
-                  std::string::npos)
-            << g_warnings[0];
+        ExpectSavesKeepTheFileAside(p, "Cut.pkg", cut);
         Unload(p);
         CPackage* reread = Load("Cut.pkg");
         EXPECT_EQ(reread->GetObjectCount(), read + 1);
@@ -341,30 +429,154 @@ TEST_F(PackageTest, DamageInsideAnObjectKeepsTheFileAsideBeforeItIsReplaced) {
     };
     for (const auto& f : forms) {
         SCOPED_TRACE(f.what);
-        m_tmp.Write("Hurt.pkg", f.damaged);
-        std::filesystem::remove(m_tmp.Path() + "Hurt.pkg.damaged");
-        g_warnings.clear();
-        CPackage* p = Load("Hurt.pkg");
+        CPackage* p = LoadDamaged("Hurt.pkg", f.damaged);
         ASSERT_EQ(g_warnings.size(), 1u);
         EXPECT_TRUE(p->IsReadInPart()) << g_warnings[0];
-        std::vector<std::string> read;
-        for (int32_t i = 0; i < p->GetObjectCount(); ++i)
-            if (p->GetObjectAt(i)) read.push_back(p->GetObjectAt(i)->GetName());
+        std::vector<std::string> read = NamesRead(p);
         p->AddObject(Node("Added"));
-        g_warnings.clear();
-        ASSERT_EQ(m_manager->SavePackage(p), kOk);
-        ASSERT_EQ(m_manager->SavePackage(p), kOk);
-        EXPECT_EQ(ReadText(m_tmp.Path() + "Hurt.pkg.damaged"), f.damaged);
-        ASSERT_EQ(g_warnings.size(), 1u);
-        EXPECT_NE(g_warnings[0].find(m_tmp.Path() + "Hurt.pkg is kept as " + m_tmp.Path() + "Hurt.pkg.damaged"),
-                  std::string::npos)
-            << g_warnings[0];
+        ExpectSavesKeepTheFileAside(p, "Hurt.pkg", f.damaged);
         Unload(p);
         CPackage* reread = Load("Hurt.pkg");
         EXPECT_FALSE(reread->IsReadInPart());
         read.push_back("Added");
         for (const std::string& name : read) EXPECT_NE(Find(reread, name), nullptr) << name;
         Unload(reread);
+    }
+}
+
+// Three objects of every value kind, the middle one with one value that its kind cannot take:
+// the warning names the object and the property, the package is marked read in part, and its
+// first save keeps the file as it was beside the new one.
+TEST_F(PackageTest, UnreadableValueIsNamedAndTheFileKeptAside) {
+    static const ClassInfoGetter table[] = {&CTestValues::GetClassInfo};
+    RegisterClassTable(table, 1);
+    CPackage* whole = m_manager->CreatePackage(Name("Values.pkg"));
+    std::vector<CTestValues*> made;
+    for (int i = 0; i < 3; ++i) {
+        auto* v = static_cast<CTestValues*>(CTestValues::CreateInstance());
+        v->SetName("V" + std::to_string(i));
+        v->SetFlag(CTestValues::IsOnBit, true);
+        v->Initialize();
+        v->SetId("ID_V" + std::to_string(i));
+        v->SetEnabled(false);
+        v->SetCount(12);
+        v->SetSpeed(0.5f);
+        v->SetTint(CColor(1.0f, 0.5f, 0.0f, 1.0f));
+        v->SetOffset(CVector3(1.0f, 2.0f, 3.0f));
+        v->SetPlacement(CMatrix::Identity());
+        v->SetSide(test::TEST_SIDE_Right);
+        if (i > 0) {
+            v->SetLink(made[0]);
+            v->AddItem(made[0]);
+            v->AddItem(made[0]);
+        }
+        whole->AddObject(v);
+        made.push_back(v);
+    }
+    ASSERT_EQ(m_manager->SavePackage(whole), kOk);
+    Unload(whole);
+    const std::string text = ReadText(m_tmp.Path() + "Values.pkg");
+    const size_t second = text.find("CTestValues\nID = ID_V1");
+    ASSERT_NE(second, std::string::npos) << text;
+    auto rotted = [&](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from, second);
+        EXPECT_LT(at, text.find("CTestValues\nID = ID_V2")) << from << "\n" << text;
+        std::string damaged = text;
+        if (at != std::string::npos) damaged.replace(at, from.size(), to);
+        return damaged;
+    };
+    const struct {
+        const char* kind;
+        const char* property;
+        std::string damaged;
+        bool restRead;   // the objects after it are read
+        const char* items = "V0 V0";   // the elements read ("-": an empty one)
+    } cases[] = {
+        {"an enumeration name", "Side", rotted("Side = Right", "Side = Rigth"), true},
+        {"an enumeration name cut", "Side", rotted("Side = Right", "Side ="), true},
+        {"a named enumeration value as its number", "Side", rotted("Side = Right", "Side = 1"), true},
+        {"a flag", "IsOn", rotted("IsOn = true", "IsOn = ture"), false},
+        {"a bool", "Enabled", rotted("Enabled = false", "Enabled = flase"), false},
+        {"an int", "Count", rotted("Count = 12", "Count = l2"), false},
+        {"a float", "Speed", rotted("Speed = 0.5", "Speed = O.5"), false},
+        {"a colour", "Tint", rotted("Tint = 255 128 0 255", "Tint = 255 l28 0 255"), false},
+        {"a vector", "Offset", rotted("Offset = 1 2 3", "Offset = 1 Z 3"), false},
+        {"a matrix", "Placement", rotted("Placement = 1 0 0 0 0 1", "Placement = 1 0 0 0 O 1"), false},
+        {"a reference form", "Link", rotted("Link = REF: ID_V0", "Link = RFE: ID_V0"), true},
+        {"a reference without its colon", "Link", rotted("Link = REF: ID_V0", "Link = REF ID_V0"), true},
+        {"a null reference", "Link", rotted("Link = REF: ID_V0", "Link = NUL"), true},
+        {"a reference cut after its colon", "Link", rotted("Link = REF: ID_V0", "Link = REF:"), true},
+        {"a reference cut before its form", "Link", rotted("Link = REF: ID_V0", "Link = "), true},
+        {"a file reference cut after its colon", "Link", rotted("Link = REF: ID_V0", "Link = FILE:"), true},
+        {"an element of a reference array", "Items[0]", rotted("\t\tREF: ID_V0", "\t\tRFE: ID_V0"), true,
+         "- V0"},
+        {"an element of a reference array cut after its colon", "Items[0]",
+         rotted("\t\tREF: ID_V0", "\t\tREF:"), true, "- V0"},
+        {"every element of a reference array", "Items[1]",
+         rotted("\t\tREF: ID_V0\n\t\tREF: ID_V0", "\t\tRFE: ID_V0\n\t\tRFE: ID_V0"), true, "- -"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CPackage* p = LoadDamaged("Values.pkg", c.damaged);
+        EXPECT_EQ(g_warnings.size(), 1u);
+        const std::string warning = g_warnings.empty() ? std::string() : g_warnings[0];
+        EXPECT_NE(warning.find(std::string("CTestValues::") + c.property + " of \"V1\" : Unreadable value"),
+                  std::string::npos)
+            << warning;
+        EXPECT_TRUE(p->IsReadInPart());
+        const std::vector<std::string> read = NamesRead(p);
+        EXPECT_EQ(read.size(), c.restRead ? 3u : 2u);
+        if (CBaseClass* v1 = FindObject(p, "V1")) {
+            // The values around the unreadable one are the file's.
+            auto* values = static_cast<CTestValues*>(v1);
+            if (c.restRead) {
+                EXPECT_EQ(values->GetCount(), 12);
+                // An unreadable element keeps its place, empty.
+                std::string items;
+                for (int32_t i = 0; i < values->GetItemCount(); ++i)
+                    items += (i ? " " : "") + (values->GetItemAt(i) ? values->GetItemAt(i)->GetName() : "-");
+                EXPECT_EQ(items, c.items);
+                const bool side = c.property == std::string("Side");
+                EXPECT_EQ(values->GetSide(), side ? test::TEST_SIDE_Left : test::TEST_SIDE_Right);
+                const bool link = c.property == std::string("Link");
+                EXPECT_EQ(values->GetLink(), link ? nullptr : FindObject(p, "V0"));
+            }
+        }
+        ExpectSavesKeepTheFileAside(p, "Values.pkg", c.damaged);
+        Unload(p);
+        g_warnings.clear();
+        CPackage* reread = Load("Values.pkg");
+        EXPECT_FALSE(reread->IsReadInPart());
+        EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
+        for (const std::string& name : read) EXPECT_NE(FindObject(reread, name), nullptr) << name;
+        Unload(reread);
+    }
+}
+
+// An enumeration value that its table does not name is written as its number and read back.
+TEST_F(PackageTest, EnumerationValueOutsideItsTableKeepsItsNumber) {
+    static const ClassInfoGetter table[] = {&CTestValues::GetClassInfo};
+    RegisterClassTable(table, 1);
+    for (int32_t side : {-5, 5, INT32_MIN}) {
+        SCOPED_TRACE(side);
+        CPackage* whole = m_manager->CreatePackage(Name("Side.pkg"));
+        auto* v = static_cast<CTestValues*>(CTestValues::CreateInstance());
+        v->SetName("V");
+        v->Initialize();
+        v->SetSide(static_cast<test::ETestSide>(side));
+        whole->AddObject(v);
+        ASSERT_EQ(m_manager->SavePackage(whole), kOk);
+        Unload(whole);
+        EXPECT_NE(ReadText(m_tmp.Path() + "Side.pkg").find("Side = " + std::to_string(side) + "\n"),
+                  std::string::npos);
+        g_warnings.clear();
+        CPackage* p = Load("Side.pkg");
+        auto* read = static_cast<CTestValues*>(FindObject(p, "V"));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetSide(), side);
+        EXPECT_FALSE(p->IsReadInPart());
+        EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
+        Unload(p);
     }
 }
 
@@ -643,3 +855,4 @@ TEST_F(PackageTest, ListListenersHearEveryJoinAndLeaveAndMayRemoveEachOther) {
 
 }  // namespace
 }  // namespace brisko
+

@@ -60,6 +60,8 @@ public:
     size_t GetPrefixLength() const { return m_prefixLength; }
     // First value of the short name; false when the table has none.
     bool FindValue(const std::string& shortName, int32_t& value) const;
+    // The value of a short name, or of the number shown for a value outside the table.
+    bool ParseValue(const std::string& text, int32_t& value) const;
 
 private:
     std::vector<std::pair<std::string, int32_t>> m_names;

@@ -36,6 +36,15 @@ Result LoadProperties(CBaseClass* object, CStructuredStorage& storage, int32_t g
 // Logs "Class::Name : Unknown or obsolete property." and skips the whole value.
 Result SkipUnknownProperty(CBaseClass* object, const std::string& name, CStructuredStorage& storage, int32_t group);
 
+// A text value of the property being loaded that its type cannot take: skips the rest of its line
+// and adds a load warning that names the object, the property and the text (what was read of it
+// first, then the rest of the line). Returns kErrIncorrectData; the property keeps its value, an
+// array element is left empty in its place.
+Result SkipUnreadableValue(CStructuredStorage& storage, const std::string& textRead);
+// Text storage: skips the blanks before a value; false when its line ends first (the value is
+// missing). True at the end of the stream, which the reader of the value then reports.
+bool ValueOnTheLine(CStructuredStorage& storage);
+
 // Flags of CopyProperties.
 enum CopyFlags : uint32_t {
     kCopyInitSetter = 1,      // values with a pre-initialisation setter (and no arrays)

@@ -288,7 +288,12 @@ public:
             if (Result r = h.ReadChar(c); Failed(r)) return storage.SetResult(r);
             if (c == '}') return storage.SetResult(kOk);
             if (Result r = h.UngetChar(c); Failed(r)) return storage.SetResult(r);
-            if (Result r = LoadElement(o, storage, ser, i); Failed(r)) return r;
+            Result r = LoadElement(o, storage, ser, i);
+            if (Failed(r)) {
+                if (h.HasError() || r != kErrIncorrectData) return r;
+                // An element its type cannot take, its line skipped, is left empty in its place.
+                Call(m_ops.add, o, m_default);
+            }
         }
     }
     void ToString(CBaseClass*, std::string&, const IStringConverter*, int32_t) override {}

@@ -137,9 +137,13 @@ TEST_F(HudStartupTest, OddPackageValuesLoadWithWarningsAndSaturate) {
     EXPECT_EQ(frame->GetHorizontalAlignment(), FRAME_2D_HORIZONTAL_ALIGNMENT_Left);
     EXPECT_EQ(text->GetHorizontalAlign(), HORIZONTAL_ALIGN_Left);
     EXPECT_EQ(text->GetVerticalAlign(), VERTICAL_ALIGN_Bottom);
-    int unknown = 0;
-    for (const std::string& w : Warnings()) unknown += w.find("Unknown") != std::string::npos;
-    EXPECT_EQ(unknown, 2);
+    // Both names the tables lack are named with their object and property.
+    std::string all;
+    for (const std::string& w : Warnings()) all += w;
+    EXPECT_NE(all.find("CSceneFrame2d::HorizontalAlignment of \"Odd\" : Unreadable value \"Middle\""), std::string::npos)
+        << all;
+    EXPECT_NE(all.find("CHudText::HorizontalAlign of \"OddText\" : Unreadable value \"Sideways\""), std::string::npos)
+        << all;
     CHudManager::Instance()->GetSceneRoot2d()->AddChild(frame);
     const CIntRect& r = frame->GetScreenRect();
     EXPECT_EQ(r.left, std::numeric_limits<int32_t>::max());

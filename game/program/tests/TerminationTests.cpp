@@ -102,7 +102,7 @@ TEST(TerminationSignals, SigtermClosesAnErrorBoxAndTheProgramEndsNormally) {
     int server = -1;
     const std::string display = win::test::StartXvfb(server, "640x480x24");
     if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
-    for (int sig : {SIGTERM, SIGINT}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         const pid_t child = ForkProgram(display);
         ASSERT_GE(child, 0);
@@ -122,6 +122,23 @@ TEST(TerminationSignals, SigtermClosesAnErrorBoxAndTheProgramEndsNormally) {
         EXPECT_TRUE(WaitUntil([&] { return !WindowShown(display); }, std::chrono::seconds(30)));
     }
     win::test::StopXvfb(server);
+}
+
+// A program started to outlive its terminal (nohup: SIGHUP ignored) goes on ignoring it; a handled
+// SIGHUP would end this child, which has no event loop, before raise() returns.
+TEST(TerminationSignals, AnIgnoredHangupStaysIgnored) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGHUP, SIG_IGN);
+        brisko::InstallTerminationSignals();
+        raise(SIGHUP);
+        _exit(42);
+    }
+    const int status = WaitForExit(child, std::chrono::seconds(30));
+    ASSERT_NE(status, -1) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 42);
 }
 
 // A program killed outright while its box is up takes the box with it.

@@ -91,5 +91,24 @@ TEST(WallGameProcess, SigtermWhileAWarningBoxIsUpEndsTheProgramWithItsCleanUp) {
     EXPECT_FALSE(FindWindow(program.display, "Warning", 100, box)) << "the box outlived the program";
 }
 
+// SIGHUP, as from the terminal that started the program closing, ends it through its clean-up as
+// SIGTERM and SIGINT do.
+TEST(WallGameProcess, SighupEndsTheProgramWithItsCleanUp) {
+    ProgramProcess program;
+    if (!program.Prepare("brisko_hangup_signal")) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(program.Launch());
+    int status = 0;
+    ASSERT_TRUE(program.WaitFor(
+        60, [&] { return ReadFile(program.probe).find("flow.state=1\n") != std::string::npos; }, status,
+        "for the first screen"))
+        << program.Waits();
+    ASSERT_EQ(kill(program.Pid(), SIGHUP), 0);
+    ASSERT_FALSE(program.WaitFor(30, [] { return false; }, status)) << "the program runs on after SIGHUP";
+    ASSERT_TRUE(WIFEXITED(status)) << ProgramProcess::DescribeStatus(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(ReadFile(program.folder / "settings.ini").find("\"Width\"=dword:"), std::string::npos)
+        << "no window placement saved";
+}
+
 }  // namespace
 }  // namespace brisko::test

@@ -86,6 +86,13 @@ if [ "$mode" = make ]; then
   fi
   left="$program $xserver"
   kill -s "$signal" -- "-$run"
+  # A closing terminal hangs up its foreground job twice: the shell passes it on, then the system
+  # sends its own once the shell has gone.
+  [ "$signal" != HUP ] || kill -s HUP -- "-$run" 2>/dev/null
+  # Bounded, so that a run that does not end is named within the test's time.
+  deadline=$((SECONDS + 60))
+  while kill -0 "$run" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+  ! kill -0 "$run" 2>/dev/null || fail "make run still runs 60 s after SIG$signal to its process group"
   wait "$run"
   rc=$?
   # Make ends by the signal it was sent (as GNU make does), once its recipe has ended.

@@ -5,7 +5,9 @@ namespace brisko {
 
 // Installed before the video system starts (which then keeps its hands off them). A
 // signal asks the windows to close, as a quit event; one that comes while nothing could act on
-// it (no event loop, no box), or a second one, ends the process at once as the default would.
+// it (no event loop, no box), or a second one, ends the process at once as the default would. A
+// SIGHUP after a request is dropped: a closing terminal sends it twice. An ignored SIGHUP (nohup)
+// stays ignored.
 void InstallTerminationSignals();
 // The signal that asked the program to end, or 0.
 int TerminationSignal();

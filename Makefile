@@ -33,8 +33,12 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(TEST_JOBS) $(CTEST_ARGS)
 
+# A Ctrl-C or a closing terminal signals make's whole process group. The recipe's shell outlives
+# it (its trap runs once the script has ended), so that make waits for the program's clean-up and
+# its X server's end; the TERM that make sends on to its child reaches the shell, not the program a
+# second time (a second request ends the program at once).
 run: build
-	@DEPTH=$(DEPTH) WEBCAM=$(WEBCAM) scripts/run $(BUILD)
+	@trap : INT TERM HUP; DEPTH=$(DEPTH) WEBCAM=$(WEBCAM) scripts/run $(BUILD)
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench

@@ -2,27 +2,56 @@
 # `make run` as the README gives it: scripts/run on the build's data set, without a display (so
 # under Xvfb), with the user's settings and cache folders left alone. The program must present its
 # first frame, then end with 0 on SIGTERM to the program, or, with `interrupt`, on SIGINT to the
-# run's whole process group (a terminal's Ctrl-C), its X server ending after it.
-# make_run_smoke_test.sh <build folder> [interrupt]
+# run's whole process group (a terminal's Ctrl-C), its X server ending after it. With `make` and a
+# signal (INT, TERM or HUP), the run is `make run` itself (its build step left out) and the signal
+# goes to make's whole process group, as a terminal's Ctrl-C or its closing sends it: the program
+# ends through its clean-up (its window placement saved), make reports no failure of its recipe
+# and nothing of the run is left behind; `display` runs it on an X server of the test's own.
+# make_run_smoke_test.sh <build folder> [interrupt | make INT|TERM|HUP [display]]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath --relative-to="$root" "$1")
-mode=${2:-term}
+mode=${2:-term} signal=${3:-} shown=${4:-}
 scratch=$(mktemp -d)
-run=
-# A run the test gave up on is not left behind.
-trap '[ -z "$run" ] || kill -TERM -- "-$run" 2>/dev/null; rm -rf "$scratch"' EXIT
+run= own_server= left=
+# A run the test gave up on is not left behind, nor are processes of it that left its group.
+trap '[ -z "$run" ] || kill -TERM -- "-$run" 2>/dev/null; [ -z "$left" ] || kill -KILL $left 2>/dev/null
+  [ -z "$own_server" ] || { kill -TERM "$own_server"; wait "$own_server"; }; rm -rf "$scratch"' EXIT
 fail() { echo "FAILED: $*"; echo "--- its output"; cat "$scratch/out"; exit 1; }
 
-export BRISKO_FIRST_FRAME_PROBE=$scratch/first-frame
+# The test's own X server for `display`: a free display number, only the cookie's holder admitted.
+if [ "$shown" = display ]; then
+  auth=$scratch/Xauthority cookie=$(mcookie) number=
+  : > "$auth"
+  xauth -q -f "$auth" add :0 . "$cookie"
+  mkfifo "$scratch/display"
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -auth "$auth" \
+    3>"$scratch/display" </dev/null >"$scratch/xvfb.log" 2>&1 &
+  own_server=$!
+  read -r -t 120 number <"$scratch/display" || { cat "$scratch/xvfb.log"; echo "FAILED: Xvfb did not start"; exit 1; }
+  xauth -q -f "$auth" add ":$number" . "$cookie"
+  display=(-u WAYLAND_DISPLAY DISPLAY=":$number" XAUTHORITY="$auth")
+else
+  display=(-u DISPLAY -u WAYLAND_DISPLAY)
+fi
+
+export BRISKO_FIRST_FRAME_PROBE=$scratch/first-frame BRISKO_SETTINGS_FILE=$scratch/settings.ini
 export XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
 # Under Xvfb the script itself sends sound to no device: on a machine without one the sound
-# engine's warning box would wait for a click nobody can give.
+# engine's warning box would wait for a click nobody can give. With a display the test does so.
 unset ALSOFT_DRIVERS
-# Started as a terminal starts a command: in a process group of its own (a job, set -m), SIGINT
-# taken as by default (a background command, or a caller ignoring it, would pass it on ignored).
+[ "$shown" != display ] || export ALSOFT_DRIVERS=null
+if [ "$mode" = make ]; then
+  # A make of the caller's (make test) does not lend this one its jobs.
+  command=(env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u DEPTH -u WEBCAM make --no-print-directory -o build run "BUILD=$build")
+else
+  command=(scripts/run "$build")
+fi
+# Started as a terminal starts a command: in a process group of its own (a job, set -m), the
+# signals taken as by default (a background command, or a caller ignoring them, would pass them on
+# ignored).
 set -m
-(cd "$root" && exec env --default-signal=INT -u DISPLAY -u WAYLAND_DISPLAY scripts/run "$build") > "$scratch/out" 2>&1 &
+(cd "$root" && exec env --default-signal=INT,TERM,HUP "${display[@]}" "${command[@]}") > "$scratch/out" 2>&1 &
 run=$!
 set +m
 
@@ -36,8 +65,47 @@ if [ ! -s "$BRISKO_FIRST_FRAME_PROBE" ]; then
   wait "$run"
   fail "no first frame (the run ended or 150 s passed)"
 fi
-program=$(pgrep -P "$run" -x brisko)
+# The run's processes named $1, at any depth below it.
+of_the_run() {
+  ps -e -o pid=,ppid=,comm= | awk -v top="$run" -v name="$1" '
+    { parent[$1] = $2; command[$1] = $3 }
+    END {
+      for (p in parent) {
+        if (command[p] != name) continue
+        for (q = p; q in parent; q = parent[q]) if (parent[q] == top) { print p; break }
+      }
+    }'
+}
+program=$(of_the_run brisko)
 [ -n "$program" ] || fail "the program is not running after its first frame"
+if [ "$mode" = make ]; then
+  xserver=
+  if [ "$shown" != display ]; then
+    xserver=$(of_the_run Xvfb)
+    [ -n "$xserver" ] || fail "no X server among the run's processes"
+  fi
+  left="$program $xserver"
+  kill -s "$signal" -- "-$run"
+  # A closing terminal hangs up its foreground job twice: the shell passes it on, then the system
+  # sends its own once the shell has gone.
+  [ "$signal" != HUP ] || kill -s HUP -- "-$run" 2>/dev/null
+  # Bounded, so that a run that does not end is named within the test's time.
+  deadline=$((SECONDS + 60))
+  while kill -0 "$run" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+  ! kill -0 "$run" 2>/dev/null || fail "make run still runs 60 s after SIG$signal to its process group"
+  wait "$run"
+  rc=$?
+  # Make ends by the signal it was sent (as GNU make does), once its recipe has ended.
+  [ $rc -eq $((128 + $(kill -l "$signal"))) ] || fail "make run ended with $rc after SIG$signal to its process group"
+  ! grep -q '^make: \*\*\*' "$scratch/out" || fail "make reported a failure after SIG$signal"
+  ! kill -0 $program 2>/dev/null || fail "the program outlived make run"
+  [ -z "$xserver" ] || ! kill -0 "$xserver" 2>/dev/null || fail "the X server outlived make run"
+  grep -q '"Width"=dword:' "$BRISKO_SETTINGS_FILE" 2>/dev/null || fail "no window placement saved after SIG$signal"
+  ! grep -q "X connection to .* broken" "$scratch/out" || fail "the program lost its X connection"
+  left=
+  echo "make run: first frame, ended through its clean-up on SIG$signal to its process group${shown:+ (with a display)}"
+  exit 0
+fi
 if [ "$mode" != interrupt ]; then
   kill -TERM "$program"
   wait "$run"
@@ -47,7 +115,7 @@ if [ "$mode" != interrupt ]; then
   exit 0
 fi
 
-server=$(pgrep -P "$run" -x Xvfb)
+server=$(of_the_run Xvfb)
 [ -n "$server" ] || fail "no X server among the run's processes"
 # The display and cookie the program was given, to ask its server whether it still runs.
 variable() { tr '\0' '\n' < "/proc/$program/environ" | sed -n "s/^$1=//p"; }

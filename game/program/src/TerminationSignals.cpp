@@ -57,7 +57,14 @@ void EndAsTheDefaultWould(int sig) {
 
 void OnTerminationSignal(int sig) {
     const int saved = errno;   // the interrupted code's
-    const bool second = g_signal.exchange(sig) != 0;
+    // A closing terminal hangs up its foreground job twice (the shell passes the hangup on, then
+    // the system sends its own once the shell has gone): a hangup after a request is no second one.
+    int none = 0;
+    if (sig == SIGHUP && !g_signal.compare_exchange_strong(none, sig)) {
+        errno = saved;
+        return;
+    }
+    const bool second = sig != SIGHUP && g_signal.exchange(sig) != 0;
     if (const pid_t box = g_boxProcess; box > 0) {
         kill(-box, SIGTERM);   // the box closes; its caller passes the request on
     } else if (second || !win::MessageQueue::EventsRunning() || g_wake[1] < 0) {
@@ -104,7 +111,9 @@ win::MessageBoxIcon BoxIcon(bool isError) {
 }();
 
 // Starts the box's process in a process group of its own (so that closing it reaches every
-// process it starts) with the default signal actions; 0 when it could not be started.
+// process it starts) with the default actions of SIGTERM and SIGINT; 0 when it could not be
+// started. SIGHUP stays as the program has it: handled, the exec resets it; ignored (nohup), the
+// box outlives a closing terminal as the program does.
 pid_t StartBoxProcess(const char* caption, const char* text, bool isError) {
     std::vector<std::string> variables;
     for (char** e = environ; e && *e; ++e) {
@@ -153,6 +162,10 @@ void InstallTerminationSignals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // A closing terminal (SIGHUP) ends the program the same way, unless it was started to outlive
+    // its terminal (nohup: the signal ignored).
+    struct sigaction hangup {};
+    if (sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
 }
 
 int TerminationSignal() { return g_signal; }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 
@@ -53,7 +54,9 @@ int WaitForExit(pid_t pid, std::chrono::seconds limit) {
     }
 }
 
-TEST(TerminationSignalStress, ASignalDuringAllocationEndsTheProgramThroughItsEventQueue) {
+// Rounds of a child started as the program is, sent `signals` (the gap between them growing with
+// the round) while it allocates: each round it ends through its event queue.
+void EndEachRoundThroughTheEventQueue(std::initializer_list<int> signals) {
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         int ready[2];
@@ -72,13 +75,25 @@ TEST(TerminationSignalStress, ASignalDuringAllocationEndsTheProgramThroughItsEve
             WaitForExit(child, std::chrono::seconds(1));
             FAIL() << "the child did not start";
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(300 * (round % 7)));
-        ASSERT_EQ(kill(child, SIGTERM), 0);
+        for (const int sig : signals) {
+            std::this_thread::sleep_for(std::chrono::microseconds(300 * (round % 7)));
+            ASSERT_EQ(kill(child, sig), 0);
+        }
         const int status = WaitForExit(child, std::chrono::seconds(30));
         ASSERT_NE(status, -1) << "the program hung on the signal";
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 42);
     }
+}
+
+TEST(TerminationSignalStress, ASignalDuringAllocationEndsTheProgramThroughItsEventQueue) {
+    EndEachRoundThroughTheEventQueue({SIGTERM});
+}
+
+// A closing terminal hangs up its foreground job twice; the second may reach another thread while
+// the first's handler runs.
+TEST(TerminationSignalStress, TwoHangupsEndTheProgramThroughItsEventQueue) {
+    EndEachRoundThroughTheEventQueue({SIGHUP, SIGHUP});
 }
 
 }  // namespace

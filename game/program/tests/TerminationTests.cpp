@@ -12,8 +12,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "TerminationSignals.h"
 #include "XKeys.h"
@@ -73,11 +77,13 @@ bool WaitUntil(Done done, std::chrono::seconds limit) {
 }
 
 // Forks the program's stand-in: in a process group of its own (a failed run leaves nothing behind), on
-// `display`, in the program's order of signals first, then the video system. 0 in the child.
-pid_t ForkProgram(const std::string& display) {
+// `display`, in the program's order of signals first, then the video system; `ignoreHangup` as
+// started under nohup. 0 in the child.
+pid_t ForkProgram(const std::string& display, bool ignoreHangup = false) {
     const pid_t child = fork();
     if (child != 0) return child;
     setpgid(0, 0);
+    if (ignoreHangup) signal(SIGHUP, SIG_IGN);
     setenv("DISPLAY", display.c_str(), 1);
     brisko::InstallTerminationSignals();
     SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -98,11 +104,39 @@ int WaitForExit(pid_t pid, std::chrono::seconds limit) {
     return -1;
 }
 
+// The signals `pid` ignores, from its status.
+unsigned long long IgnoredSignals(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigIgn:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
+    return 0;
+}
+
+// The processes whose parent is `parent`.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        std::getline(stat, text);
+        // After the command's closing parenthesis: the state, then the parent.
+        std::istringstream fields(text.substr(text.rfind(')') + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        if (fields >> state >> ppid && ppid == parent) children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
 TEST(TerminationSignals, SigtermClosesAnErrorBoxAndTheProgramEndsNormally) {
     int server = -1;
     const std::string display = win::test::StartXvfb(server, "640x480x24");
     if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
-    for (int sig : {SIGTERM, SIGINT}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         const pid_t child = ForkProgram(display);
         ASSERT_GE(child, 0);
@@ -119,6 +153,51 @@ TEST(TerminationSignals, SigtermClosesAnErrorBoxAndTheProgramEndsNormally) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 42);
         // The box went with it.
+        EXPECT_TRUE(WaitUntil([&] { return !WindowShown(display); }, std::chrono::seconds(30)));
+    }
+    win::test::StopXvfb(server);
+}
+
+// A program started to outlive its terminal (nohup: SIGHUP ignored) goes on ignoring it; a handled
+// SIGHUP would end this child, which has no event loop, before raise() returns.
+TEST(TerminationSignals, AnIgnoredHangupStaysIgnored) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGHUP, SIG_IGN);
+        brisko::InstallTerminationSignals();
+        raise(SIGHUP);
+        _exit(42);
+    }
+    const int status = WaitForExit(child, std::chrono::seconds(30));
+    ASSERT_NE(status, -1) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 42);
+}
+
+// The box takes the program's SIGHUP as it is: ignored under nohup, acted on otherwise; SIGTERM
+// and SIGINT are never ignored in it.
+TEST(TerminationSignals, TheBoxKeepsTheProgramsHangup) {
+    int server = -1;
+    const std::string display = win::test::StartXvfb(server, "640x480x24");
+    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    for (const bool ignored : {true, false}) {
+        SCOPED_TRACE(ignored ? "under nohup" : "with a terminal");
+        const pid_t child = ForkProgram(display, ignored);
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            brisko::ShowMessageBox("Warning", "Animation has no mesh instance to animate", false);
+            _exit(1);
+        }
+        EXPECT_TRUE(WaitUntil([&] { return WindowShown(display); }, std::chrono::seconds(60)));
+        const std::vector<pid_t> boxes = ChildrenOf(child);
+        const unsigned long long mask = boxes.size() == 1 ? IgnoredSignals(boxes[0]) : 0;
+        kill(-child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ((mask >> (SIGHUP - 1)) & 1, ignored ? 1u : 0u);
+        EXPECT_EQ((mask >> (SIGTERM - 1)) & 1, 0u);
+        EXPECT_EQ((mask >> (SIGINT - 1)) & 1, 0u);
         EXPECT_TRUE(WaitUntil([&] { return !WindowShown(display); }, std::chrono::seconds(30)));
     }
     win::test::StopXvfb(server);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 
 #include "ProgramProcess.h"
@@ -89,6 +90,42 @@ TEST(WallGameProcess, SigtermWhileAWarningBoxIsUpEndsTheProgramWithItsCleanUp) {
     // The clean-up saved the window placement.
     EXPECT_NE(ReadFile(program.folder / "settings.ini").find("Width"), std::string::npos);
     EXPECT_FALSE(FindWindow(program.display, "Warning", 100, box)) << "the box outlived the program";
+}
+
+// Whether a SIGHUP sent to `pid` waits to be taken.
+bool HangupPending(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigPnd:", 0) != 0 && line.rfind("ShdPnd:", 0) != 0) continue;
+        if (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGHUP - 1))) return true;
+    }
+    return false;
+}
+
+// SIGHUP, as from the terminal that started the program closing, ends it through its clean-up as
+// SIGTERM and SIGINT do. A closing terminal hangs up its foreground job twice (the shell passes
+// it on, then the system sends its own): the second, sent once the first was taken, is no
+// second request that would end the program at once.
+TEST(WallGameProcess, SighupEndsTheProgramWithItsCleanUp) {
+    ProgramProcess program;
+    if (!program.Prepare("brisko_hangup_signal")) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(program.Launch());
+    int status = 0;
+    ASSERT_TRUE(program.WaitFor(
+        60, [&] { return ReadFile(program.probe).find("flow.state=1\n") != std::string::npos; }, status,
+        "for the first screen"))
+        << program.Waits();
+    const pid_t pid = program.Pid();
+    ASSERT_EQ(kill(pid, SIGHUP), 0);
+    if (program.WaitFor(30, [&] { return !HangupPending(pid); }, status)) {
+        ASSERT_EQ(kill(pid, SIGHUP), 0);
+    }
+    ASSERT_FALSE(program.WaitFor(30, [] { return false; }, status)) << "the program runs on after SIGHUP";
+    ASSERT_TRUE(WIFEXITED(status)) << ProgramProcess::DescribeStatus(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(ReadFile(program.folder / "settings.ini").find("\"Width\"=dword:"), std::string::npos)
+        << "no window placement saved";
 }
 
 }  // namespace

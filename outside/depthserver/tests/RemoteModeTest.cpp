@@ -22,7 +22,10 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "EngineCore.h"
 #include "EngineServer.h"
+#include "LocalHandle.h"
+#include "SceneDevice.h"
 #include "RemoteProtocol.h"
 #include "UNE_Core.h"
 #include "mv/ArgumentPacking.h"
@@ -509,7 +512,8 @@ protected:
         std::vector<std::string> arguments{ULVO_SERVER_PATH, "--config", config, "--port", "0"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         server = std::make_unique<ServerProcess>(arguments);
-        ASSERT_NE(server->getPort(), 0) << "ulvo-server did not report its port";
+        servedPort = server->getPort();
+        ASSERT_NE(servedPort, 0) << "ulvo-server did not report its port";
     }
     void TearDown() override {
         for (const int d : raw) {
@@ -528,7 +532,7 @@ protected:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(server->getPort()));
+        address.sin_port = htons(static_cast<uint16_t>(servedPort));
         EXPECT_EQ(::connect(d, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         raw.push_back(d);
         return d;
@@ -541,7 +545,7 @@ protected:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(server->getPort()));
+        address.sin_port = htons(static_cast<uint16_t>(servedPort));
         if (::connect(d, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EINPROGRESS) {
             pollfd done{d, POLLOUT, 0};
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -597,7 +601,7 @@ protected:
     std::unique_ptr<MV::UNE_Core> connectEngine() {
         auto engine = std::make_unique<MV::UNE_Core>();
         engine->setServerMode(false);
-        engine->port = server->getPort();
+        engine->port = servedPort;
         const auto deadline = Clock::now() + std::chrono::milliseconds(MV::kDefaultReceiveTimeoutMs);
         for (;;) {
             engine->start();
@@ -723,6 +727,7 @@ protected:
     }
 
     std::unique_ptr<ServerProcess> server;
+    int servedPort = 0;  // the server's port, in a process of its own or in this one
     std::vector<int> raw;
     uint64_t rawIds = 1000;
 };
@@ -1162,6 +1167,115 @@ TEST_F(RawClients, WhatASessionRenderedAtTheSizeAClientUsesGoesWithTheSession) {
         EXPECT_TRUE(residentBecomes(server->getPid(), before + 4 * 1024, false, std::chrono::seconds(20), &now))
             << "before " << before << " KiB, quiet " << now << " KiB";
     }
+}
+
+// The engine's device, whose data-frame lock can be held open once: a frame being encoded for
+// as long as the test wants.
+class HeldDevice : public depthengine::SceneDevice {
+public:
+    using SceneDevice::SceneDevice;
+
+    Return<void> lock() override {
+        Return<void> locked = SceneDevice::lock();
+        std::unique_lock<std::mutex> guard(gate);
+        if (holdNext) {
+            holdNext = false;
+            held = true;
+            changed.notify_all();
+            changed.wait(guard, [&] { return !held; });
+        }
+        return locked;
+    }
+    Return<void> unlock() override {
+        Return<void> unlocked = SceneDevice::unlock();
+        const std::lock_guard<std::mutex> guard(gate);
+        ++unlocks;
+        changed.notify_all();
+        return unlocked;
+    }
+
+    // Holds the next lock until let go; true once a lock is held.
+    void holdTheNextLock() {
+        const std::lock_guard<std::mutex> guard(gate);
+        holdNext = true;
+    }
+    bool waitHeld() {
+        std::unique_lock<std::mutex> guard(gate);
+        return changed.wait_for(guard, kPatience, [&] { return held; });
+    }
+    // Lets the held lock go; true once it has been unlocked.
+    bool letGo() {
+        std::unique_lock<std::mutex> guard(gate);
+        const int before = unlocks;
+        held = false;
+        changed.notify_all();
+        return changed.wait_for(guard, kPatience, [&] { return unlocks > before; });
+    }
+
+private:
+    std::mutex gate;
+    std::condition_variable changed;
+    bool holdNext = false;
+    bool held = false;
+    int unlocks = 0;
+};
+
+// A push client that leaves while its frame is being encoded: the stop of its session lands
+// while the pusher holds the frame, and the frame's items still go with the session once the
+// pusher lets the frame go.
+TEST_F(RawClients, AFrameBeingEncodedWhenItsClientLeavesGoesWithTheSession) {
+    const MV::UlvoHandle::Configuration engineConfiguration(MV::String(setup->folder->file("engine").c_str()),
+                                                            MV::String("ulvo_config.xml"), MV::String(""),
+                                                            MV::String(""), false, MV::String(""));
+    std::shared_ptr<depthengine::EngineCore> engine;
+    ASSERT_TRUE(depthengine::EngineCore::create(engineConfiguration, nullptr, engine).succeeded());
+    auto handle = std::make_unique<depthengine::LocalHandle>(engine);
+    auto device = std::make_unique<HeldDevice>(*engine, MV::Device::Configuration());
+    depthserver::EngineServer inProcess(*handle, *device);
+    ASSERT_TRUE(inProcess.listen("127.0.0.1", 0, 5000));
+    servedPort = inProcess.port();
+    std::atomic<bool> stop{false};
+    std::thread serving([&] { inProcess.serve(stop); });
+
+    const int client = connectRaw();
+    const int64_t depthId = registration<const MV::String&, const MV::TypeInfo&, bool>(
+        client, "DEVICE.registerData", MV::String("SOURCE.CAMERA.DEPTH.Image"), MV::typeInfoOf<MV::Image>(), true);
+    ASSERT_GE(depthId, 0);
+    sendFramed(client, MV::SendCommand, 1,
+               MV::remote::encodeSendCommand(MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(),
+                                             MV::FunctionTraits<MV::Return<void>()>::info(), true));
+    ASSERT_FALSE(readFramed(client, MV::SendCommandReply).empty());
+    device->holdTheNextLock();
+    sendFramed(client, MV::PushMode, 2, MV::remote::encodePushMode(true));
+    for (uint64_t i = 0; i < 500; ++i) {
+        sendFramed(client, MV::FrameRequest, 10 + i, MV::ByteString());
+    }
+    ASSERT_TRUE(device->waitHeld()) << "no frame was encoded";
+    // A copy of an item of the frame being encoded: it alone holds the item once the device lets go.
+    MV::RawData depth;
+    {
+        const Return<MV::DataFrame::Handle> item =
+            device->SceneDevice::get(static_cast<int>(depthId), MV::typeInfoOf<MV::Image>());
+        ASSERT_TRUE(item.succeeded()) << item.getDescription().ptr();
+        depth = item.get().data;
+    }
+
+    ::shutdown(client, SHUT_RDWR);
+    // The session has ended once the engine stopped and its registration went.
+    EXPECT_TRUE(becomesTrue(std::chrono::seconds(5 * kSlowdown), 5, [&] {
+        return (device->getStatus() & MV::DeviceStatus::kRunning) == 0 && device->getDataCount(true).get() == 0;
+    })) << "the session did not end";
+    ASSERT_TRUE(device->letGo()) << "the encoding did not end";
+    EXPECT_TRUE(depth.isUnique()) << "the device keeps the frame of an ended session";
+    EXPECT_EQ(device->getFrameID(), -1);
+    EXPECT_EQ(device->getAll().size(), 0u);
+
+    stop = true;
+    serving.join();
+    inProcess.stopPushing();
+    device.reset();
+    handle.reset();
+    engine.reset();
 }
 
 TEST(RemoteConnection, APortNobodyServesFailsAfterFiveSeconds) {

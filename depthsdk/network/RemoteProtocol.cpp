@@ -325,17 +325,24 @@ Return<void> decodePushMode(const ByteString& payload, bool& pushMode) {
     return done;
 }
 
-void writeDataFrameItems(UNE_PODSerializer& out, DataFrame& frame) {
+void writeDataFrameItems(UNE_PODSerializer& out, DataFrame& frame, std::vector<size_t>* itemSizes) {
     Array<DataFrame::Handle>& items = frame.getAll();
     frame.lock().ignoreError();
     out.write(static_cast<int>(frame.getFrameID()));
     out.write(items.size());
+    if (itemSizes != nullptr) {
+        itemSizes->assign(items.size(), 0);
+    }
     for (uint32_t i = 0; i < items.size(); ++i) {
+        const size_t start = out.payloadSize();
         const RawData& value = items[i].data;
         const bool present = value.isValid() && value.getType().typeID() != TypeTraits<UnknownType>::id;
         out.write(present);
         if (present) {
             out.write(value);
+        }
+        if (itemSizes != nullptr) {
+            (*itemSizes)[i] = out.payloadSize() - start;
         }
     }
     frame.unlock().ignoreError();

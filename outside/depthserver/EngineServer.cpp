@@ -2,10 +2,16 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
+#include <numeric>
+#include <string>
 
 #include "RemoteProtocol.h"
+#include "UneMessageHeader.h"
 #include "mv/ArgumentPacking.h"
+#include "mv/Context.h"
+#include "mv/Logger.h"
 #include "mv/TypeList.h"
 #include "mv/TypeTraits.h"
 #include "mv/UnknownType.h"
@@ -17,6 +23,8 @@ namespace {
 constexpr uint32_t kIdleWaitMs = 50;
 constexpr std::chrono::milliseconds kIdleTrimMs{1000};
 constexpr unsigned int kUnknownTicketCode = 1282;
+// A frame the client asked for and cannot have: the code of a failed frame update.
+constexpr unsigned int kFrameNotSentCode = 1286;
 
 MV::Return<void> unknownTicket(uint64_t ticket) {
     MV::ErrorMessage message("No call under ticket ");
@@ -250,6 +258,8 @@ void EngineServer::resetSession(uint64_t endedCount) {
         const std::lock_guard<std::mutex> guard(frameLock);
         pushMode = false;
         credits = 0;
+        ++sessionsReset;
+        tooLargeReported = false;
     }
     frameChanged.notify_all();
     // The engine stops what the client left running.
@@ -422,17 +432,61 @@ void EngineServer::pushFrames() {
         pushedFrames = true;
         framesSent = framesThrown;
         --credits;
+        const uint64_t attempt = sessionsReset;
         guard.unlock();
         device.updateFrame(false, 0).ignoreError();
         if (!frameMessage) {
             frameMessage.emplace();
         }
         frameMessage->clear();
-        MV::remote::writeDataFrameItems(*frameMessage, device.getDataFrame());
+        MV::remote::writeDataFrameItems(*frameMessage, device.getDataFrame(), &itemSizes);
         device.releaseFrame();
-        core.sendMessageWithId(frameMessage->data(), frameMessage->size(), MV::DataFramePush, 0);
+        const bool fits = frameMessage->payloadSize() <= MV::UneMessageHeader::kMaxPayload;
+        if (fits) {
+            core.sendMessageWithId(frameMessage->data(), frameMessage->size(), MV::DataFramePush, 0);
+        }
         guard.lock();
+        if (fits) {
+            tooLargeReported = false;
+        } else if (attempt == sessionsReset) {
+            // The request stays open for a frame that fits (once the client drops what does not).
+            ++credits;
+            if (!tooLargeReported) {
+                tooLargeReported = true;
+                guard.unlock();
+                reportTooLarge();
+                guard.lock();
+            }
+        }
     }
+}
+
+// Tells the client and the log which items make the frame too large for a message, largest
+// first, as many as must go for the rest to fit.
+void EngineServer::reportTooLarge() {
+    const int32_t frameId = device.getFrameId();
+    const size_t total = frameMessage->payloadSize();
+    std::vector<size_t> order(itemSizes.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return itemSizes[a] > itemSizes[b]; });
+    std::string text = "Frame " + std::to_string(frameId) + " of " + std::to_string(total) +
+                       " bytes cannot be sent: a message holds at most " +
+                       std::to_string(MV::UneMessageHeader::kMaxPayload) + " bytes;";
+    size_t left = total;
+    for (size_t k = 0; k < order.size() && left > MV::UneMessageHeader::kMaxPayload; ++k) {
+        const int32_t id = static_cast<int32_t>(order[k]);
+        std::string path = commands->dataPath(id);
+        if (path.empty()) {
+            path = "data " + std::to_string(id);
+        }
+        text += std::string(k == 0 ? " '" : ", '") + path + "' takes " + std::to_string(itemSizes[order[k]]) + " bytes";
+        // Left out, an item would still take its present flag.
+        left -= itemSizes[order[k]] - 1;
+    }
+    MV::Context::LogLine(MV::LogLevel::kError) << text << "\n";
+    const MV::ByteString message = MV::remote::encodeError(
+        MV::Return<void>(MV::ErrorMessage(text.c_str()), kFrameNotSentCode, 0), false, MV::String("DEVICE.DataFrame"));
+    core.sendMessageWithId(message.data(), message.size(), MV::ErrorPush, 0);
 }
 
 }  // namespace depthserver

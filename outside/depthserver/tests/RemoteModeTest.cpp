@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -72,21 +73,29 @@ public:
                                                  "<OPTIONS><LOG_PATH>" + folder->file("logs") +
                                                  "</LOG_PATH><LOG_TO_STANDARD_OUTPUT>0</LOG_TO_STANDARD_OUTPUT>"
                                                  "</OPTIONS></CONFIG>");
-        // The engine at the image size a client uses.
-        const std::string fullBin = folder->file("engine640");
-        std::filesystem::create_directories(fullBin);
-        std::filesystem::create_symlink(ULVO_ENGINE_PATH, fullBin + "/libulvo.so");
-        folder->write("engine640/ulvo_config.xml",
+        // The engine at the image size a client uses, and at the largest one.
+        fullSizeServer = sizedServer(640, 480, 100);
+        largeServer = sizedServer(1280, 720, 30);
+    }
+    // A server configuration whose engine renders images of width x height; its logs go to
+    // "logs" followed by the width.
+    std::string sizedServer(int width, int height, int frameRate) {
+        const std::string name = std::to_string(width);
+        const std::string bin = folder->file("engine" + name);
+        std::filesystem::create_directories(bin);
+        std::filesystem::create_symlink(ULVO_ENGINE_PATH, bin + "/libulvo.so");
+        folder->write("engine" + name + "/ulvo_config.xml",
                       "<?xml version=\"1.0\"?><CONFIG><OPTIONS><AUTOCONFIG>1</AUTOCONFIG>"
-                      "<LOG_TO_STANDARD_OUTPUT>0</LOG_TO_STANDARD_OUTPUT></OPTIONS>"
-                      "<ENGINE><FRAME_RATE>100</FRAME_RATE><TIME_SCALE>8</TIME_SCALE><IMAGE_WIDTH>640</IMAGE_WIDTH>"
-                      "<IMAGE_HEIGHT>480</IMAGE_HEIGHT></ENGINE></CONFIG>");
-        fullSizeServer = folder->write("server640.xml", "<?xml version=\"1.0\"?><CONFIG><ULVO_BIN_DIR>" + fullBin +
-                                                            "</ULVO_BIN_DIR><ULVO_CONFIG_FILE>ulvo_config.xml"
-                                                            "</ULVO_CONFIG_FILE><OPTIONS><LOG_PATH>" +
-                                                            folder->file("logs640") +
-                                                            "</LOG_PATH><LOG_TO_STANDARD_OUTPUT>0"
-                                                            "</LOG_TO_STANDARD_OUTPUT></OPTIONS></CONFIG>");
+                      "<LOG_TO_STANDARD_OUTPUT>0</LOG_TO_STANDARD_OUTPUT></OPTIONS><ENGINE><FRAME_RATE>" +
+                          std::to_string(frameRate) + "</FRAME_RATE><TIME_SCALE>8</TIME_SCALE><IMAGE_WIDTH>" + name +
+                          "</IMAGE_WIDTH><IMAGE_HEIGHT>" + std::to_string(height) +
+                          "</IMAGE_HEIGHT></ENGINE></CONFIG>");
+        return folder->write("server" + name + ".xml", "<?xml version=\"1.0\"?><CONFIG><ULVO_BIN_DIR>" + bin +
+                                                           "</ULVO_BIN_DIR><ULVO_CONFIG_FILE>ulvo_config.xml"
+                                                           "</ULVO_CONFIG_FILE><OPTIONS><LOG_PATH>" +
+                                                           folder->file("logs" + name) +
+                                                           "</LOG_PATH><LOG_TO_STANDARD_OUTPUT>0"
+                                                           "</LOG_TO_STANDARD_OUTPUT></OPTIONS></CONFIG>");
     }
     void TearDown() override {
         Context::Instance().finalize();
@@ -103,6 +112,7 @@ public:
     std::unique_ptr<TempFolder> folder;
     std::string server;
     std::string fullSizeServer;
+    std::string largeServer;
 };
 
 ServerFolder* setup = static_cast<ServerFolder*>(::testing::AddGlobalTestEnvironment(new ServerFolder()));
@@ -146,6 +156,7 @@ public:
     void onError(MV::ErrorEvent e) {
         std::lock_guard<std::mutex> guard(lock);
         errors.push_back({e.getError().getCode(), e.isFatal()});
+        errorTexts.push_back(str(e.getError().getMessage()));
         changed.notify_all();
     }
 
@@ -164,13 +175,16 @@ public:
     std::vector<int32_t> ids;  // the frame id of each frame read
     std::vector<unsigned int> statuses;
     std::vector<std::pair<unsigned int, bool>> errors;
+    std::vector<std::string> errorTexts;  // the message of each error
 };
 
 // A server process and a client handle connected to it.
 class Remote : public ::testing::Test {
 protected:
+    virtual const std::string& serverConfig() const { return setup->server; }
+
     void SetUp() override {
-        server = std::make_unique<ServerProcess>(setup->server);
+        server = std::make_unique<ServerProcess>(serverConfig());
         ASSERT_NE(server->getPort(), 0) << "ulvo-server did not report its port";
         Return<MV::ApplicationConfigurator> configurator =
             MV::ApplicationConfigurator::create(setup->client(server->getPort()).c_str());
@@ -493,6 +507,68 @@ TEST_F(Remote, ALostServerGivesOneFatalErrorAndAPromptEnd) {
         EXPECT_NE(code, kLaterCode);
     }
     EXPECT_EQ(fatalErrors().size(), 1u);
+}
+
+// ulvo-server at the largest image size.
+class LargeFrames : public Remote {
+protected:
+    const std::string& serverConfig() const override { return setup->largeServer; }
+};
+
+// The first number after `after` in the text; -1 when there is none.
+long long numberAfter(const std::string& text, const std::string& after) {
+    const std::string::size_type at = text.find(after);
+    if (at == std::string::npos) {
+        return -1;
+    }
+    try {
+        return std::stoll(text.substr(at + after.size()));
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+// At 1280x720 the depth image travels, but the scene's vertex array (921,600 vertices of 20
+// bytes) does not fit in a message: the client is told at once which item is too large (not
+// closed as idle later), the server's log says the same, and the frames come again once the
+// client drops the item.
+TEST_F(LargeFrames, AFrameTooLargeForAMessageIsReportedToTheClientAndTheServerLog) {
+    Client* app = nullptr;
+    MV::Device* device = startStreaming(app);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(app->waitFor([&] { return !app->widths.empty(); })) << "the depth image alone was not pushed";
+    EXPECT_EQ(app->widths.front(), 1280);
+
+    Return<int> vertices = device->registerData("SCENE.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>(), false);
+    ASSERT_TRUE(vertices.succeeded()) << vertices.getDescription().ptr();
+    ASSERT_TRUE(app->waitFor([&] { return !app->errors.empty(); })) << "the client was not told";
+    std::string told;
+    size_t framesWhenTold = 0;
+    {
+        std::lock_guard<std::mutex> guard(app->lock);
+        ASSERT_EQ(app->errors.size(), 1u) << app->errorTexts.front();
+        EXPECT_EQ(app->errors.front(), std::make_pair(1286u, false)) << "not a failed frame update";
+        told = app->errorTexts.front();
+        framesWhenTold = app->widths.size();
+    }
+    const long long size = numberAfter(told, "'SCENE.VertexArray' takes ");
+    EXPECT_GE(size, 921600LL * 20) << told;
+    EXPECT_EQ(told.find("SOURCE.CAMERA.DEPTH.Image"), std::string::npos) << "the depth image fits: " << told;
+
+    // The request for a frame stays open: without the vertex array the frames come again.
+    ASSERT_TRUE(device->unregisterData(vertices.get()).succeeded());
+    ASSERT_TRUE(app->waitFor([&] { return app->widths.size() > framesWhenTold + 2; })) << "no frame came again";
+    {
+        std::lock_guard<std::mutex> guard(app->lock);
+        EXPECT_EQ(app->errors.size(), 1u) << "one report for the frames that could not be sent";
+    }
+
+    EXPECT_TRUE(Context::Instance().destroyHandle(*handle).succeeded());
+    handle = nullptr;
+    EXPECT_EQ(server->stop(SIGTERM), 0);
+    std::ifstream log(setup->folder->file("logs1280") + "/ulvo_error.txt");
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(numberAfter(logged, "'SCENE.VertexArray' takes "), size) << logged;
 }
 
 // Sanitizer builds run many times slower.

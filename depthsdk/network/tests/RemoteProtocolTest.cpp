@@ -170,6 +170,12 @@ TEST(RemoteProtocol, FrameItemsWriteAbsentItemsAsOneByteAndKeepTheirLastValue) {
     expected.push_back(0);
     expected.push_back(0);
     EXPECT_EQ(toHex(frame), toHex(expected));
+    // The same bytes with the size of each item: its present flag, and its value when present.
+    MV::UNE_PODSerializer sized;
+    std::vector<size_t> sizes{7};
+    MV::remote::writeDataFrameItems(sized, source, &sizes);
+    EXPECT_EQ(toHex(Bytes(sized.data(), sized.data() + sized.size())), toHex(expected));
+    EXPECT_EQ(sizes, (std::vector<size_t>{1 + item.size(), 1, 1}));
 
     MV::DataFrameImpl target(0);
     ASSERT_TRUE(MV::remote::readDataFrameItems(payloadOf(frame), target).succeeded());

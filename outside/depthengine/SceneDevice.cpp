@@ -397,8 +397,10 @@ void SceneDevice::releaseFrame() {
     auto it = lockers.find(getCurrentClient());
     if (it != lockers.end()) {
         lockers.erase(it);
-        // A stop that came while the frame was held left it to its holders: it goes with the last.
-        if (lockers.empty() && stopped) {
+        // A stop that came while the frame was held left it to its holders: it goes with the last,
+        // also when a start came in between (the frame cannot have changed while held).
+        if (lockers.empty() && heldThroughStop) {
+            heldThroughStop = false;
             current.reset();
             all = MV::Array<MV::DataFrame::Handle>();
         }
@@ -481,6 +483,8 @@ MV::Return<void> SceneDevice::stop(bool) {
         if (lockers.empty()) {
             current.reset();
             all = MV::Array<MV::DataFrame::Handle>();
+        } else {
+            heldThroughStop = true;
         }
         stopped = true;
         frameChanged.notify_all();

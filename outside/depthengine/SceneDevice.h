@@ -105,6 +105,7 @@ private:
     MV::Array<MV::DataFrame::Handle> all;  // the current frame's items, as getAll hands them out
     std::multiset<int> lockers;            // client ids holding the current frame
     bool stopped = false;                  // stopped since the last frame: none will come
+    bool heldThroughStop = false;          // the current frame outlived a stop: its last holder frees it
 
     // Frame-thread state.
     SceneScript script;

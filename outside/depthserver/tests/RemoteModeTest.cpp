@@ -1298,7 +1298,7 @@ private:
 
 // A push client that leaves while its frame is being encoded: the stop of its session lands
 // while the pusher holds the frame, and the frame's items still go with the session once the
-// pusher lets the frame go.
+// pusher lets the frame go, also when the next session has started by then.
 TEST_F(RawClients, AFrameBeingEncodedWhenItsClientLeavesGoesWithTheSession) {
     const MV::UlvoHandle::Configuration engineConfiguration(MV::String(setup->folder->file("engine").c_str()),
                                                             MV::String("ulvo_config.xml"), MV::String(""),
@@ -1313,38 +1313,59 @@ TEST_F(RawClients, AFrameBeingEncodedWhenItsClientLeavesGoesWithTheSession) {
     std::atomic<bool> stop{false};
     std::thread serving([&] { inProcess.serve(stop); });
 
-    const int client = connectRaw();
-    const int64_t depthId = registration<const MV::String&, const MV::TypeInfo&, bool>(
-        client, "DEVICE.registerData", MV::String("SOURCE.CAMERA.DEPTH.Image"), MV::typeInfoOf<MV::Image>(), true);
-    ASSERT_GE(depthId, 0);
-    sendFramed(client, MV::SendCommand, 1,
-               MV::remote::encodeSendCommand(MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(),
-                                             MV::FunctionTraits<MV::Return<void>()>::info(), true));
-    ASSERT_FALSE(readFramed(client, MV::SendCommandReply).empty());
-    device->holdTheNextLock();
-    sendFramed(client, MV::PushMode, 2, MV::remote::encodePushMode(true));
-    for (uint64_t i = 0; i < 500; ++i) {
-        sendFramed(client, MV::FrameRequest, 10 + i, MV::ByteString());
-    }
-    ASSERT_TRUE(device->waitHeld()) << "no frame was encoded";
-    // A copy of an item of the frame being encoded: it alone holds the item once the device lets go.
-    MV::RawData depth;
-    {
-        const Return<MV::DataFrame::Handle> item =
-            device->SceneDevice::get(static_cast<int>(depthId), MV::typeInfoOf<MV::Image>());
-        ASSERT_TRUE(item.succeeded()) << item.getDescription().ptr();
-        depth = item.get().data;
-    }
-
-    ::shutdown(client, SHUT_RDWR);
+    // A session that registers the depth image and starts the engine; its data id.
+    auto startSession = [&](int client) {
+        const int64_t id = registration<const MV::String&, const MV::TypeInfo&, bool>(
+            client, "DEVICE.registerData", MV::String("SOURCE.CAMERA.DEPTH.Image"), MV::typeInfoOf<MV::Image>(), true);
+        sendFramed(client, MV::SendCommand, 1,
+                   MV::remote::encodeSendCommand(MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(),
+                                                 MV::FunctionTraits<MV::Return<void>()>::info(), true));
+        EXPECT_FALSE(readFramed(client, MV::SendCommandReply).empty());
+        return id;
+    };
     // The session has ended once the engine stopped and its registration went.
-    EXPECT_TRUE(becomesTrue(std::chrono::seconds(5 * kSlowdown), 5, [&] {
-        return (device->getStatus() & MV::DeviceStatus::kRunning) == 0 && device->getDataCount(true).get() == 0;
-    })) << "the session did not end";
-    ASSERT_TRUE(device->letGo()) << "the encoding did not end";
-    EXPECT_TRUE(depth.isUnique()) << "the device keeps the frame of an ended session";
-    EXPECT_EQ(device->getFrameID(), -1);
-    EXPECT_EQ(device->getAll().size(), 0u);
+    auto sessionEnds = [&](int client) {
+        ::shutdown(client, SHUT_RDWR);
+        return becomesTrue(std::chrono::seconds(5 * kSlowdown), 5, [&] {
+            return (device->getStatus() & MV::DeviceStatus::kRunning) == 0 && device->getDataCount(true).get() == 0;
+        });
+    };
+
+    for (const bool nextSessionFirst : {false, true}) {
+        SCOPED_TRACE(nextSessionFirst ? "the next session starts before the encoding ends" : "the client leaves");
+        const int client = connectRaw();
+        const int64_t depthId = startSession(client);
+        ASSERT_GE(depthId, 0);
+        device->holdTheNextLock();
+        sendFramed(client, MV::PushMode, 2, MV::remote::encodePushMode(true));
+        for (uint64_t i = 0; i < 500; ++i) {
+            sendFramed(client, MV::FrameRequest, 10 + i, MV::ByteString());
+        }
+        ASSERT_TRUE(device->waitHeld()) << "no frame was encoded";
+        // A copy of an item of the frame being encoded: it alone holds the item once the device lets go.
+        MV::RawData depth;
+        {
+            const Return<MV::DataFrame::Handle> item =
+                device->SceneDevice::get(static_cast<int>(depthId), MV::typeInfoOf<MV::Image>());
+            ASSERT_TRUE(item.succeeded()) << item.getDescription().ptr();
+            depth = item.get().data;
+        }
+
+        EXPECT_TRUE(sessionEnds(client)) << "the session did not end";
+        int next = -1;
+        if (nextSessionFirst) {
+            next = connectRaw();
+            EXPECT_GE(startSession(next), 0);
+            EXPECT_NE(device->getStatus() & MV::DeviceStatus::kRunning, 0u) << "the next session did not start";
+        }
+        ASSERT_TRUE(device->letGo()) << "the encoding did not end";
+        EXPECT_TRUE(depth.isUnique()) << "the device keeps the frame of an ended session";
+        EXPECT_EQ(device->getFrameID(), -1);
+        EXPECT_EQ(device->getAll().size(), 0u);
+        if (next >= 0) {
+            EXPECT_TRUE(sessionEnds(next)) << "the next session did not end";
+        }
+    }
 
     stop = true;
     serving.join();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "RemoteProtocol.h"
@@ -25,6 +26,8 @@ constexpr std::chrono::milliseconds kIdleTrimMs{1000};
 constexpr unsigned int kUnknownTicketCode = 1282;
 // A frame the client asked for and cannot have: the code of a failed frame update.
 constexpr unsigned int kFrameNotSentCode = 1286;
+// While frames do not fit, one in so many is written all the same: items change in size.
+constexpr uint32_t kTooLargeRetryFrames = 30;
 
 MV::Return<void> unknownTicket(uint64_t ticket) {
     MV::ErrorMessage message("No call under ticket ");
@@ -416,6 +419,7 @@ void EngineServer::onError(MV::ErrorEvent event) {
 
 void EngineServer::pushFrames() {
     std::unique_lock<std::mutex> guard(frameLock);
+    uint32_t framesSkipped = 0;
     for (;;) {
         frameChanged.wait(guard, [this] {
             return stopping || (pushMode && credits > 0 && framesThrown > framesSent) || (!pushMode && pushedFrames);
@@ -433,8 +437,22 @@ void EngineServer::pushFrames() {
         framesSent = framesThrown;
         --credits;
         const uint64_t attempt = sessionsReset;
+        const bool failing = tooLargeReported;
         guard.unlock();
         device.updateFrame(false, 0).ignoreError();
+        // While frames do not fit, one whose items would take what they took in the last one is
+        // not written (writing 18 MB at the engine's rate keeps most of a core busy).
+        if (failing && ++framesSkipped < kTooLargeRetryFrames) {
+            const std::optional<size_t> items = MV::remote::predictDataFrameItemsSize(device.getDataFrame(), itemSizes);
+            if (items && *items > MV::UneMessageHeader::kMaxPayload) {
+                guard.lock();
+                if (attempt == sessionsReset) {
+                    ++credits;
+                }
+                continue;
+            }
+        }
+        framesSkipped = 0;
         if (!frameMessage) {
             frameMessage.emplace();
         }

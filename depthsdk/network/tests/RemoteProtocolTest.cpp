@@ -2,6 +2,8 @@
 // decoders' refusal of malformed payloads (which leave their targets as they were).
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,44 @@ TEST(RemoteProtocol, MalformedRepliesLeaveTheTargetsAlone) {
     EXPECT_TRUE(MV::remote::decodeValueReply(payloadOf(unreadable), status, value, ticket).failed());
     EXPECT_EQ(ticket, 3u);
     EXPECT_FALSE(value.isValid());
+}
+
+// The items' size told from an earlier frame's sizes, without writing them.
+TEST(RemoteProtocol, FrameItemsSizeFollowsAnEarlierFramesSizes) {
+    int value = 5;
+    auto frameOf = [&](const std::vector<bool>& present) {
+        auto frame = std::make_unique<MV::DataFrameImpl>(1);
+        frame->getAll().resize(static_cast<unsigned int>(present.size()));
+        for (unsigned int i = 0; i < present.size(); ++i) {
+            if (present[i]) {
+                frame->getAll()[i].data = MV::RawData(&value, false);
+            }
+        }
+        return frame;
+    };
+    MV::UNE_PODSerializer out;
+    std::vector<size_t> sizes;
+    MV::remote::writeDataFrameItems(out, *frameOf({true, false, true}), &sizes);
+    ASSERT_EQ(sizes.size(), 3u);
+    const size_t item = sizes[0];
+    EXPECT_EQ(out.payloadSize(), 8 + item + 1 + item);  // the id and the count, then the items
+
+    struct Case {
+        const char* what;
+        std::vector<bool> present;
+        std::optional<size_t> size;
+    };
+    const Case cases[] = {
+        {"the same items", {true, false, true}, item + 1 + item},
+        {"an item gone takes its flag", {false, false, true}, 2 + item},
+        {"an absent item beyond them too", {true, false, false, false}, item + 3},
+        {"an item that was absent", {true, true, true}, std::nullopt},
+        {"a present item beyond them", {true, false, true, true}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MV::remote::predictDataFrameItemsSize(*frameOf(c.present), sizes), c.size);
+    }
 }
 
 TEST(RemoteProtocol, FrameItemsWriteAbsentItemsAsOneByteAndKeepTheirLastValue) {

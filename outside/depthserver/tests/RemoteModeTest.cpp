@@ -1361,7 +1361,10 @@ TEST_F(RawClients, AFrameBeingEncodedWhenItsClientLeavesGoesWithTheSession) {
         ASSERT_TRUE(device->letGo()) << "the encoding did not end";
         EXPECT_TRUE(depth.isUnique()) << "the device keeps the frame of an ended session";
         EXPECT_EQ(device->getFrameID(), -1);
-        EXPECT_EQ(device->getAll().size(), 0u);
+        device->SceneDevice::lock().ignoreError();
+        const size_t items = device->getAll().size();
+        device->SceneDevice::unlock().ignoreError();
+        EXPECT_EQ(items, 0u);
         if (next >= 0) {
             EXPECT_TRUE(sessionEnds(next)) << "the next session did not end";
         }

@@ -458,7 +458,6 @@ void EngineServer::pushFrames() {
         }
         frameMessage->clear();
         MV::remote::writeDataFrameItems(*frameMessage, device.getDataFrame(), &itemSizes);
-        device.releaseFrame();
         const bool fits = frameMessage->payloadSize() <= MV::UneMessageHeader::kMaxPayload;
         if (fits) {
             core.sendMessageWithId(frameMessage->data(), frameMessage->size(), MV::DataFramePush, 0);

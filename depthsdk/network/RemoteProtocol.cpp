@@ -1,5 +1,6 @@
 #include "RemoteProtocol.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,11 @@ uint64_t readTicket(MessageReader& in) {
     unsigned long long ticket = 0;
     in.read(ticket);
     return ticket;
+}
+
+// A value of the unknown type travels as an absent item.
+bool isPresentItem(const RawData& value) {
+    return value.isValid() && value.getType().typeID() != TypeTraits<UnknownType>::id;
 }
 
 }  // namespace
@@ -325,20 +331,44 @@ Return<void> decodePushMode(const ByteString& payload, bool& pushMode) {
     return done;
 }
 
-void writeDataFrameItems(UNE_PODSerializer& out, DataFrame& frame) {
+void writeDataFrameItems(UNE_PODSerializer& out, DataFrame& frame, std::vector<size_t>* itemSizes) {
     Array<DataFrame::Handle>& items = frame.getAll();
     frame.lock().ignoreError();
     out.write(static_cast<int>(frame.getFrameID()));
     out.write(items.size());
+    if (itemSizes != nullptr) {
+        itemSizes->assign(items.size(), 0);
+    }
     for (uint32_t i = 0; i < items.size(); ++i) {
+        const size_t start = out.payloadSize();
         const RawData& value = items[i].data;
-        const bool present = value.isValid() && value.getType().typeID() != TypeTraits<UnknownType>::id;
+        const bool present = isPresentItem(value);
         out.write(present);
         if (present) {
             out.write(value);
         }
+        if (itemSizes != nullptr) {
+            (*itemSizes)[i] = out.payloadSize() - start;
+        }
     }
     frame.unlock().ignoreError();
+}
+
+std::optional<size_t> predictDataFrameItemsSize(DataFrame& frame, const std::vector<size_t>& itemSizes) {
+    Array<DataFrame::Handle>& items = frame.getAll();
+    frame.lock().ignoreError();
+    std::optional<size_t> total = 0;
+    for (uint32_t i = 0; i < items.size() && total; ++i) {
+        if (!isPresentItem(items[i].data)) {
+            *total += 1;
+        } else if (i < itemSizes.size() && itemSizes[i] > 1) {
+            *total += itemSizes[i];
+        } else {
+            total.reset();
+        }
+    }
+    frame.unlock().ignoreError();
+    return total;
 }
 
 ByteString encodeDataFrame(DataFrame& frame) {

@@ -3,7 +3,9 @@
 // their replies, the pushed frames, events and errors, the push-mode switch and the frame
 // items. Every decoder reads untrusted bytes with the bounded reader and fails (without
 // touching its targets' previous state where it says so) on a malformed payload.
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "ByteString.h"
@@ -64,8 +66,13 @@ ByteString encodePushMode(bool pushMode);
 Return<void> decodePushMode(const ByteString& payload, bool& pushMode);
 
 // The frame's id, item count and items (a present flag, then the value when present; a value
-// of the unknown type counts as absent), read under the frame's lock.
-void writeDataFrameItems(UNE_PODSerializer& out, DataFrame& frame);
+// of the unknown type counts as absent), read under the frame's lock. With itemSizes, the bytes
+// each item took (its present flag included), one entry per item.
+void writeDataFrameItems(UNE_PODSerializer& out, DataFrame& frame, std::vector<size_t>* itemSizes = nullptr);
+// The bytes the frame's items would take (id and count left out) if each present item took what
+// it took in itemSizes, from an earlier writeDataFrameItems; none when an item present now was
+// absent there or is beyond it. Read under the frame's lock.
+std::optional<size_t> predictDataFrameItemsSize(DataFrame& frame, const std::vector<size_t>& itemSizes);
 ByteString encodeDataFrame(DataFrame& frame);
 // Checks the whole payload first; a malformed one changes nothing in frame. Otherwise sets the
 // frame id, then under the frame's lock gives the frame the received item count and stores each

@@ -397,6 +397,13 @@ void SceneDevice::releaseFrame() {
     auto it = lockers.find(getCurrentClient());
     if (it != lockers.end()) {
         lockers.erase(it);
+        // A stop that came while the frame was held left it to its holders: it goes with the last,
+        // also when a start came in between (the frame cannot have changed while held).
+        if (lockers.empty() && heldThroughStop) {
+            heldThroughStop = false;
+            current.reset();
+            all = MV::Array<MV::DataFrame::Handle>();
+        }
         frameChanged.notify_all();
     }
 }
@@ -470,12 +477,14 @@ MV::Return<void> SceneDevice::stop(bool) {
     renderer.release();
     rendered.release();
     {
-        // The frames hold copies of every registered item; the one a client holds stays with it.
+        // The frames hold copies of every registered item; the one a client holds stays until released.
         std::lock_guard<std::mutex> guard(frameLock);
         pending.reset();
         if (lockers.empty()) {
             current.reset();
             all = MV::Array<MV::DataFrame::Handle>();
+        } else {
+            heldThroughStop = true;
         }
         stopped = true;
         frameChanged.notify_all();

@@ -3,9 +3,9 @@
 // frames of the registered data items, publishes each one and throws "DEVICE.DataFrame" on
 // that thread; the user, controller and gesture events it derives go through the engine's
 // event thread. updateFrame makes the newest published frame current; the data-frame face
-// reads the current frame, which stays alive until the next update. Positions (key points,
-// mass centres, centroids, vertices) are delivered in the middleware's frame: x to the camera's
-// right, y away from the camera, z up.
+// reads the current frame, which stays alive until the next update (after a stop, until no
+// client holds it). Positions (key points, mass centres, centroids, vertices) are delivered in
+// the middleware's frame: x to the camera's right, y away from the camera, z up.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -105,6 +105,7 @@ private:
     MV::Array<MV::DataFrame::Handle> all;  // the current frame's items, as getAll hands them out
     std::multiset<int> lockers;            // client ids holding the current frame
     bool stopped = false;                  // stopped since the last frame: none will come
+    bool heldThroughStop = false;          // the current frame outlived a stop: its last holder frees it
 
     // Frame-thread state.
     SceneScript script;

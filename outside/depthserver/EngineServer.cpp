@@ -2,10 +2,17 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
+#include <numeric>
+#include <optional>
+#include <string>
 
 #include "RemoteProtocol.h"
+#include "UneMessageHeader.h"
 #include "mv/ArgumentPacking.h"
+#include "mv/Context.h"
+#include "mv/Logger.h"
 #include "mv/TypeList.h"
 #include "mv/TypeTraits.h"
 #include "mv/UnknownType.h"
@@ -17,6 +24,10 @@ namespace {
 constexpr uint32_t kIdleWaitMs = 50;
 constexpr std::chrono::milliseconds kIdleTrimMs{1000};
 constexpr unsigned int kUnknownTicketCode = 1282;
+// A frame the client asked for and cannot have: the code of a failed frame update.
+constexpr unsigned int kFrameNotSentCode = 1286;
+// While frames do not fit, one in so many is written all the same: items change in size.
+constexpr uint32_t kTooLargeRetryFrames = 30;
 
 MV::Return<void> unknownTicket(uint64_t ticket) {
     MV::ErrorMessage message("No call under ticket ");
@@ -250,6 +261,8 @@ void EngineServer::resetSession(uint64_t endedCount) {
         const std::lock_guard<std::mutex> guard(frameLock);
         pushMode = false;
         credits = 0;
+        ++sessionsReset;
+        tooLargeReported = false;
     }
     frameChanged.notify_all();
     // The engine stops what the client left running.
@@ -406,6 +419,7 @@ void EngineServer::onError(MV::ErrorEvent event) {
 
 void EngineServer::pushFrames() {
     std::unique_lock<std::mutex> guard(frameLock);
+    uint32_t framesSkipped = 0;
     for (;;) {
         frameChanged.wait(guard, [this] {
             return stopping || (pushMode && credits > 0 && framesThrown > framesSent) || (!pushMode && pushedFrames);
@@ -422,17 +436,74 @@ void EngineServer::pushFrames() {
         pushedFrames = true;
         framesSent = framesThrown;
         --credits;
+        const uint64_t attempt = sessionsReset;
+        const bool failing = tooLargeReported;
         guard.unlock();
         device.updateFrame(false, 0).ignoreError();
+        // While frames do not fit, one whose items would take what they took in the last one is
+        // not written (writing 18 MB at the engine's rate keeps most of a core busy).
+        if (failing && ++framesSkipped < kTooLargeRetryFrames) {
+            const std::optional<size_t> items = MV::remote::predictDataFrameItemsSize(device.getDataFrame(), itemSizes);
+            if (items && *items > MV::UneMessageHeader::kMaxPayload) {
+                guard.lock();
+                if (attempt == sessionsReset) {
+                    ++credits;
+                }
+                continue;
+            }
+        }
+        framesSkipped = 0;
         if (!frameMessage) {
             frameMessage.emplace();
         }
         frameMessage->clear();
-        MV::remote::writeDataFrameItems(*frameMessage, device.getDataFrame());
-        device.releaseFrame();
-        core.sendMessageWithId(frameMessage->data(), frameMessage->size(), MV::DataFramePush, 0);
+        MV::remote::writeDataFrameItems(*frameMessage, device.getDataFrame(), &itemSizes);
+        const bool fits = frameMessage->payloadSize() <= MV::UneMessageHeader::kMaxPayload;
+        if (fits) {
+            core.sendMessageWithId(frameMessage->data(), frameMessage->size(), MV::DataFramePush, 0);
+        }
         guard.lock();
+        if (fits) {
+            tooLargeReported = false;
+        } else if (attempt == sessionsReset) {
+            // The request stays open for a frame that fits (once the client drops what does not).
+            ++credits;
+            if (!tooLargeReported) {
+                tooLargeReported = true;
+                guard.unlock();
+                reportTooLarge();
+                guard.lock();
+            }
+        }
     }
+}
+
+// Tells the client and the log which items make the frame too large for a message, largest
+// first, as many as must go for the rest to fit.
+void EngineServer::reportTooLarge() {
+    const int32_t frameId = device.getFrameId();
+    const size_t total = frameMessage->payloadSize();
+    std::vector<size_t> order(itemSizes.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return itemSizes[a] > itemSizes[b]; });
+    std::string text = "Frame " + std::to_string(frameId) + " of " + std::to_string(total) +
+                       " bytes cannot be sent: a message holds at most " +
+                       std::to_string(MV::UneMessageHeader::kMaxPayload) + " bytes;";
+    size_t left = total;
+    for (size_t k = 0; k < order.size() && left > MV::UneMessageHeader::kMaxPayload; ++k) {
+        const int32_t id = static_cast<int32_t>(order[k]);
+        std::string path = commands->dataPath(id);
+        if (path.empty()) {
+            path = "data " + std::to_string(id);
+        }
+        text += std::string(k == 0 ? " '" : ", '") + path + "' takes " + std::to_string(itemSizes[order[k]]) + " bytes";
+        // Left out, an item would still take its present flag.
+        left -= itemSizes[order[k]] - 1;
+    }
+    MV::Context::LogLine(MV::LogLevel::kError) << text << "\n";
+    const MV::ByteString message = MV::remote::encodeError(
+        MV::Return<void>(MV::ErrorMessage(text.c_str()), kFrameNotSentCode, 0), false, MV::String("DEVICE.DataFrame"));
+    core.sendMessageWithId(message.data(), message.size(), MV::ErrorPush, 0);
 }
 
 }  // namespace depthserver

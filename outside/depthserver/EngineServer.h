@@ -83,6 +83,7 @@ private:
     void onFrame(MV::DataFrameEvent event);
     void onError(MV::ErrorEvent event);
     void pushFrames();
+    void reportTooLarge();
     void pushParameters(const MV::Array<int>& ids, const MV::Array<MV::RawData>& values);
 
     MV::UlvoHandle& handle;
@@ -107,6 +108,8 @@ private:
     uint64_t framesSent = 0;
     bool stopping = false;
     bool pushedFrames = false;   // the pusher's buffer holds a frame's encoding
+    uint64_t sessionsReset = 0;
+    bool tooLargeReported = false;  // since the last frame sent in this session
     // Requests answered (on the connection thread); the traffic last seen and when it changed
     // (serving thread only).
     std::atomic<uint64_t> handled{0};
@@ -119,6 +122,7 @@ private:
     // The pusher's encoding buffer, kept from frame to frame while frames are pushed and sent as
     // it stands: a frame is written once, into storage that is already there.
     std::optional<MV::UNE_PODSerializer> frameMessage;
+    std::vector<size_t> itemSizes;  // of the frame in frameMessage
     std::thread pusher;
 };
 

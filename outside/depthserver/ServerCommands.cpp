@@ -284,6 +284,7 @@ MV::Return<int32_t> ServerCommands::registerData(const MV::String& path, const M
     if (id.succeeded()) {
         const std::lock_guard<std::mutex> guard(sessionLock);
         sessionData.insert(id.get());
+        sessionPaths[id.get()] = path.ptr();
     }
     return id;
 }
@@ -294,6 +295,9 @@ MV::Return<void> ServerCommands::unregisterData(int32_t id) {
         const auto registration = sessionData.find(id);
         if (registration != sessionData.end()) {
             sessionData.erase(registration);
+            if (sessionData.count(id) == 0) {
+                sessionPaths.erase(id);
+            }
         }
     }
     return device.unregisterData(id);
@@ -366,12 +370,18 @@ void ServerCommands::endSession() {
         device.unregisterData(id).ignoreError();
     }
     sessionData.clear();
+    sessionPaths.clear();
     for (const int32_t id : sessionParameters) {
         device.unregisterParameter(id).ignoreError();
     }
     sessionParameters.clear();
 }
 
+std::string ServerCommands::dataPath(int32_t id) {
+    const std::lock_guard<std::mutex> guard(sessionLock);
+    const auto found = sessionPaths.find(id);
+    return found != sessionPaths.end() ? found->second : std::string();
+}
 
 MV::Return<MV::TypeInfo> ServerCommands::serverMetaInfoType(const MV::String& name) {
     MV::Return<MV::TypeInfo> event = engineEvents.getMetaInfoType(name);

@@ -4,6 +4,7 @@
 // configuration of the handle ("SYSTEM."), the device ("DEVICE.") and the update switch
 // ("SERVER."). A command the table lacks goes to the engine's command manager.
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -30,6 +31,8 @@ public:
     // Undoes what the client of the session that ends left running or registered: the frame
     // updates it started, and the data and parameters it registered.
     void endSession();
+    // The path the session registered under a data id; empty for an id it did not register.
+    std::string dataPath(int32_t id);
 
 private:
     bool own(const MV::String& name);
@@ -94,6 +97,7 @@ private:
     // One entry for each registration the session made and has not undone (the device counts
     // each one of the same path).
     std::multiset<int32_t> sessionData;
+    std::map<int32_t, std::string> sessionPaths;
     std::multiset<int32_t> sessionParameters;
 };
 

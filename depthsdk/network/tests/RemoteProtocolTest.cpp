@@ -2,6 +2,8 @@
 // decoders' refusal of malformed payloads (which leave their targets as they were).
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,44 @@ TEST(RemoteProtocol, MalformedRepliesLeaveTheTargetsAlone) {
     EXPECT_FALSE(value.isValid());
 }
 
+// The items' size told from an earlier frame's sizes, without writing them.
+TEST(RemoteProtocol, FrameItemsSizeFollowsAnEarlierFramesSizes) {
+    int value = 5;
+    auto frameOf = [&](const std::vector<bool>& present) {
+        auto frame = std::make_unique<MV::DataFrameImpl>(1);
+        frame->getAll().resize(static_cast<unsigned int>(present.size()));
+        for (unsigned int i = 0; i < present.size(); ++i) {
+            if (present[i]) {
+                frame->getAll()[i].data = MV::RawData(&value, false);
+            }
+        }
+        return frame;
+    };
+    MV::UNE_PODSerializer out;
+    std::vector<size_t> sizes;
+    MV::remote::writeDataFrameItems(out, *frameOf({true, false, true}), &sizes);
+    ASSERT_EQ(sizes.size(), 3u);
+    const size_t item = sizes[0];
+    EXPECT_EQ(out.payloadSize(), 8 + item + 1 + item);  // the id and the count, then the items
+
+    struct Case {
+        const char* what;
+        std::vector<bool> present;
+        std::optional<size_t> size;
+    };
+    const Case cases[] = {
+        {"the same items", {true, false, true}, item + 1 + item},
+        {"an item gone takes its flag", {false, false, true}, 2 + item},
+        {"an absent item beyond them too", {true, false, false, false}, item + 3},
+        {"an item that was absent", {true, true, true}, std::nullopt},
+        {"a present item beyond them", {true, false, true, true}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MV::remote::predictDataFrameItemsSize(*frameOf(c.present), sizes), c.size);
+    }
+}
+
 TEST(RemoteProtocol, FrameItemsWriteAbsentItemsAsOneByteAndKeepTheirLastValue) {
     MV::DataFrameImpl source(41);
     int first = 5;
@@ -170,6 +210,12 @@ TEST(RemoteProtocol, FrameItemsWriteAbsentItemsAsOneByteAndKeepTheirLastValue) {
     expected.push_back(0);
     expected.push_back(0);
     EXPECT_EQ(toHex(frame), toHex(expected));
+    // The same bytes with the size of each item: its present flag, and its value when present.
+    MV::UNE_PODSerializer sized;
+    std::vector<size_t> sizes{7};
+    MV::remote::writeDataFrameItems(sized, source, &sizes);
+    EXPECT_EQ(toHex(Bytes(sized.data(), sized.data() + sized.size())), toHex(expected));
+    EXPECT_EQ(sizes, (std::vector<size_t>{1 + item.size(), 1, 1}));
 
     MV::DataFrameImpl target(0);
     ASSERT_TRUE(MV::remote::readDataFrameItems(payloadOf(frame), target).succeeded());

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,7 +23,10 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "EngineCore.h"
 #include "EngineServer.h"
+#include "LocalHandle.h"
+#include "SceneDevice.h"
 #include "RemoteProtocol.h"
 #include "UNE_Core.h"
 #include "mv/ArgumentPacking.h"
@@ -69,21 +73,29 @@ public:
                                                  "<OPTIONS><LOG_PATH>" + folder->file("logs") +
                                                  "</LOG_PATH><LOG_TO_STANDARD_OUTPUT>0</LOG_TO_STANDARD_OUTPUT>"
                                                  "</OPTIONS></CONFIG>");
-        // The engine at the image size a client uses.
-        const std::string fullBin = folder->file("engine640");
-        std::filesystem::create_directories(fullBin);
-        std::filesystem::create_symlink(ULVO_ENGINE_PATH, fullBin + "/libulvo.so");
-        folder->write("engine640/ulvo_config.xml",
+        // The engine at the image size a client uses, and at the largest one.
+        fullSizeServer = sizedServer(640, 480, 100);
+        largeServer = sizedServer(1280, 720, 30);
+    }
+    // A server configuration whose engine renders images of width x height; its logs go to
+    // "logs" followed by the width.
+    std::string sizedServer(int width, int height, int frameRate) {
+        const std::string name = std::to_string(width);
+        const std::string bin = folder->file("engine" + name);
+        std::filesystem::create_directories(bin);
+        std::filesystem::create_symlink(ULVO_ENGINE_PATH, bin + "/libulvo.so");
+        folder->write("engine" + name + "/ulvo_config.xml",
                       "<?xml version=\"1.0\"?><CONFIG><OPTIONS><AUTOCONFIG>1</AUTOCONFIG>"
-                      "<LOG_TO_STANDARD_OUTPUT>0</LOG_TO_STANDARD_OUTPUT></OPTIONS>"
-                      "<ENGINE><FRAME_RATE>100</FRAME_RATE><TIME_SCALE>8</TIME_SCALE><IMAGE_WIDTH>640</IMAGE_WIDTH>"
-                      "<IMAGE_HEIGHT>480</IMAGE_HEIGHT></ENGINE></CONFIG>");
-        fullSizeServer = folder->write("server640.xml", "<?xml version=\"1.0\"?><CONFIG><ULVO_BIN_DIR>" + fullBin +
-                                                            "</ULVO_BIN_DIR><ULVO_CONFIG_FILE>ulvo_config.xml"
-                                                            "</ULVO_CONFIG_FILE><OPTIONS><LOG_PATH>" +
-                                                            folder->file("logs640") +
-                                                            "</LOG_PATH><LOG_TO_STANDARD_OUTPUT>0"
-                                                            "</LOG_TO_STANDARD_OUTPUT></OPTIONS></CONFIG>");
+                      "<LOG_TO_STANDARD_OUTPUT>0</LOG_TO_STANDARD_OUTPUT></OPTIONS><ENGINE><FRAME_RATE>" +
+                          std::to_string(frameRate) + "</FRAME_RATE><TIME_SCALE>8</TIME_SCALE><IMAGE_WIDTH>" + name +
+                          "</IMAGE_WIDTH><IMAGE_HEIGHT>" + std::to_string(height) +
+                          "</IMAGE_HEIGHT></ENGINE></CONFIG>");
+        return folder->write("server" + name + ".xml", "<?xml version=\"1.0\"?><CONFIG><ULVO_BIN_DIR>" + bin +
+                                                           "</ULVO_BIN_DIR><ULVO_CONFIG_FILE>ulvo_config.xml"
+                                                           "</ULVO_CONFIG_FILE><OPTIONS><LOG_PATH>" +
+                                                           folder->file("logs" + name) +
+                                                           "</LOG_PATH><LOG_TO_STANDARD_OUTPUT>0"
+                                                           "</LOG_TO_STANDARD_OUTPUT></OPTIONS></CONFIG>");
     }
     void TearDown() override {
         Context::Instance().finalize();
@@ -100,6 +112,7 @@ public:
     std::unique_ptr<TempFolder> folder;
     std::string server;
     std::string fullSizeServer;
+    std::string largeServer;
 };
 
 ServerFolder* setup = static_cast<ServerFolder*>(::testing::AddGlobalTestEnvironment(new ServerFolder()));
@@ -143,6 +156,7 @@ public:
     void onError(MV::ErrorEvent e) {
         std::lock_guard<std::mutex> guard(lock);
         errors.push_back({e.getError().getCode(), e.isFatal()});
+        errorTexts.push_back(str(e.getError().getMessage()));
         changed.notify_all();
     }
 
@@ -161,13 +175,16 @@ public:
     std::vector<int32_t> ids;  // the frame id of each frame read
     std::vector<unsigned int> statuses;
     std::vector<std::pair<unsigned int, bool>> errors;
+    std::vector<std::string> errorTexts;  // the message of each error
 };
 
 // A server process and a client handle connected to it.
 class Remote : public ::testing::Test {
 protected:
+    virtual const std::string& serverConfig() const { return setup->server; }
+
     void SetUp() override {
-        server = std::make_unique<ServerProcess>(setup->server);
+        server = std::make_unique<ServerProcess>(serverConfig());
         ASSERT_NE(server->getPort(), 0) << "ulvo-server did not report its port";
         Return<MV::ApplicationConfigurator> configurator =
             MV::ApplicationConfigurator::create(setup->client(server->getPort()).c_str());
@@ -492,6 +509,68 @@ TEST_F(Remote, ALostServerGivesOneFatalErrorAndAPromptEnd) {
     EXPECT_EQ(fatalErrors().size(), 1u);
 }
 
+// ulvo-server at the largest image size.
+class LargeFrames : public Remote {
+protected:
+    const std::string& serverConfig() const override { return setup->largeServer; }
+};
+
+// The first number after `after` in the text; -1 when there is none.
+long long numberAfter(const std::string& text, const std::string& after) {
+    const std::string::size_type at = text.find(after);
+    if (at == std::string::npos) {
+        return -1;
+    }
+    try {
+        return std::stoll(text.substr(at + after.size()));
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+// At 1280x720 the depth image travels, but the scene's vertex array (921,600 vertices of 20
+// bytes) does not fit in a message: the client is told at once which item is too large (not
+// closed as idle later), the server's log says the same, and the frames come again once the
+// client drops the item.
+TEST_F(LargeFrames, AFrameTooLargeForAMessageIsReportedToTheClientAndTheServerLog) {
+    Client* app = nullptr;
+    MV::Device* device = startStreaming(app);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(app->waitFor([&] { return !app->widths.empty(); })) << "the depth image alone was not pushed";
+    EXPECT_EQ(app->widths.front(), 1280);
+
+    Return<int> vertices = device->registerData("SCENE.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>(), false);
+    ASSERT_TRUE(vertices.succeeded()) << vertices.getDescription().ptr();
+    ASSERT_TRUE(app->waitFor([&] { return !app->errors.empty(); })) << "the client was not told";
+    std::string told;
+    size_t framesWhenTold = 0;
+    {
+        std::lock_guard<std::mutex> guard(app->lock);
+        ASSERT_EQ(app->errors.size(), 1u) << app->errorTexts.front();
+        EXPECT_EQ(app->errors.front(), std::make_pair(1286u, false)) << "not a failed frame update";
+        told = app->errorTexts.front();
+        framesWhenTold = app->widths.size();
+    }
+    const long long size = numberAfter(told, "'SCENE.VertexArray' takes ");
+    EXPECT_GE(size, 921600LL * 20) << told;
+    EXPECT_EQ(told.find("SOURCE.CAMERA.DEPTH.Image"), std::string::npos) << "the depth image fits: " << told;
+
+    // The request for a frame stays open: without the vertex array the frames come again.
+    ASSERT_TRUE(device->unregisterData(vertices.get()).succeeded());
+    ASSERT_TRUE(app->waitFor([&] { return app->widths.size() > framesWhenTold + 2; })) << "no frame came again";
+    {
+        std::lock_guard<std::mutex> guard(app->lock);
+        EXPECT_EQ(app->errors.size(), 1u) << "one report for the frames that could not be sent";
+    }
+
+    EXPECT_TRUE(Context::Instance().destroyHandle(*handle).succeeded());
+    handle = nullptr;
+    EXPECT_EQ(server->stop(SIGTERM), 0);
+    std::ifstream log(setup->folder->file("logs1280") + "/ulvo_error.txt");
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(numberAfter(logged, "'SCENE.VertexArray' takes "), size) << logged;
+}
+
 // Sanitizer builds run many times slower.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr int kSlowdown = 10;
@@ -509,7 +588,8 @@ protected:
         std::vector<std::string> arguments{ULVO_SERVER_PATH, "--config", config, "--port", "0"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         server = std::make_unique<ServerProcess>(arguments);
-        ASSERT_NE(server->getPort(), 0) << "ulvo-server did not report its port";
+        servedPort = server->getPort();
+        ASSERT_NE(servedPort, 0) << "ulvo-server did not report its port";
     }
     void TearDown() override {
         for (const int d : raw) {
@@ -528,7 +608,7 @@ protected:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(server->getPort()));
+        address.sin_port = htons(static_cast<uint16_t>(servedPort));
         EXPECT_EQ(::connect(d, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         raw.push_back(d);
         return d;
@@ -541,7 +621,7 @@ protected:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(server->getPort()));
+        address.sin_port = htons(static_cast<uint16_t>(servedPort));
         if (::connect(d, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EINPROGRESS) {
             pollfd done{d, POLLOUT, 0};
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -597,7 +677,7 @@ protected:
     std::unique_ptr<MV::UNE_Core> connectEngine() {
         auto engine = std::make_unique<MV::UNE_Core>();
         engine->setServerMode(false);
-        engine->port = server->getPort();
+        engine->port = servedPort;
         const auto deadline = Clock::now() + std::chrono::milliseconds(MV::kDefaultReceiveTimeoutMs);
         for (;;) {
             engine->start();
@@ -723,6 +803,7 @@ protected:
     }
 
     std::unique_ptr<ServerProcess> server;
+    int servedPort = 0;  // the server's port, in a process of its own or in this one
     std::vector<int> raw;
     uint64_t rawIds = 1000;
 };
@@ -1162,6 +1243,139 @@ TEST_F(RawClients, WhatASessionRenderedAtTheSizeAClientUsesGoesWithTheSession) {
         EXPECT_TRUE(residentBecomes(server->getPid(), before + 4 * 1024, false, std::chrono::seconds(20), &now))
             << "before " << before << " KiB, quiet " << now << " KiB";
     }
+}
+
+// The engine's device, whose data-frame lock can be held open once: a frame being encoded for
+// as long as the test wants.
+class HeldDevice : public depthengine::SceneDevice {
+public:
+    using SceneDevice::SceneDevice;
+
+    Return<void> lock() override {
+        Return<void> locked = SceneDevice::lock();
+        std::unique_lock<std::mutex> guard(gate);
+        if (holdNext) {
+            holdNext = false;
+            held = true;
+            changed.notify_all();
+            changed.wait(guard, [&] { return !held; });
+        }
+        return locked;
+    }
+    Return<void> unlock() override {
+        Return<void> unlocked = SceneDevice::unlock();
+        const std::lock_guard<std::mutex> guard(gate);
+        ++unlocks;
+        changed.notify_all();
+        return unlocked;
+    }
+
+    // Holds the next lock until let go; true once a lock is held.
+    void holdTheNextLock() {
+        const std::lock_guard<std::mutex> guard(gate);
+        holdNext = true;
+    }
+    bool waitHeld() {
+        std::unique_lock<std::mutex> guard(gate);
+        return changed.wait_for(guard, kPatience, [&] { return held; });
+    }
+    // Lets the held lock go; true once it has been unlocked.
+    bool letGo() {
+        std::unique_lock<std::mutex> guard(gate);
+        const int before = unlocks;
+        held = false;
+        changed.notify_all();
+        return changed.wait_for(guard, kPatience, [&] { return unlocks > before; });
+    }
+
+private:
+    std::mutex gate;
+    std::condition_variable changed;
+    bool holdNext = false;
+    bool held = false;
+    int unlocks = 0;
+};
+
+// A push client that leaves while its frame is being encoded: the stop of its session lands
+// while the pusher holds the frame, and the frame's items still go with the session once the
+// pusher lets the frame go, also when the next session has started by then.
+TEST_F(RawClients, AFrameBeingEncodedWhenItsClientLeavesGoesWithTheSession) {
+    const MV::UlvoHandle::Configuration engineConfiguration(MV::String(setup->folder->file("engine").c_str()),
+                                                            MV::String("ulvo_config.xml"), MV::String(""),
+                                                            MV::String(""), false, MV::String(""));
+    std::shared_ptr<depthengine::EngineCore> engine;
+    ASSERT_TRUE(depthengine::EngineCore::create(engineConfiguration, nullptr, engine).succeeded());
+    auto handle = std::make_unique<depthengine::LocalHandle>(engine);
+    auto device = std::make_unique<HeldDevice>(*engine, MV::Device::Configuration());
+    depthserver::EngineServer inProcess(*handle, *device);
+    ASSERT_TRUE(inProcess.listen("127.0.0.1", 0, 5000));
+    servedPort = inProcess.port();
+    std::atomic<bool> stop{false};
+    std::thread serving([&] { inProcess.serve(stop); });
+
+    // A session that registers the depth image and starts the engine; its data id.
+    auto startSession = [&](int client) {
+        const int64_t id = registration<const MV::String&, const MV::TypeInfo&, bool>(
+            client, "DEVICE.registerData", MV::String("SOURCE.CAMERA.DEPTH.Image"), MV::typeInfoOf<MV::Image>(), true);
+        sendFramed(client, MV::SendCommand, 1,
+                   MV::remote::encodeSendCommand(MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(),
+                                                 MV::FunctionTraits<MV::Return<void>()>::info(), true));
+        EXPECT_FALSE(readFramed(client, MV::SendCommandReply).empty());
+        return id;
+    };
+    // The session has ended once the engine stopped and its registration went.
+    auto sessionEnds = [&](int client) {
+        ::shutdown(client, SHUT_RDWR);
+        return becomesTrue(std::chrono::seconds(5 * kSlowdown), 5, [&] {
+            return (device->getStatus() & MV::DeviceStatus::kRunning) == 0 && device->getDataCount(true).get() == 0;
+        });
+    };
+
+    for (const bool nextSessionFirst : {false, true}) {
+        SCOPED_TRACE(nextSessionFirst ? "the next session starts before the encoding ends" : "the client leaves");
+        const int client = connectRaw();
+        const int64_t depthId = startSession(client);
+        ASSERT_GE(depthId, 0);
+        device->holdTheNextLock();
+        sendFramed(client, MV::PushMode, 2, MV::remote::encodePushMode(true));
+        for (uint64_t i = 0; i < 500; ++i) {
+            sendFramed(client, MV::FrameRequest, 10 + i, MV::ByteString());
+        }
+        ASSERT_TRUE(device->waitHeld()) << "no frame was encoded";
+        // A copy of an item of the frame being encoded: it alone holds the item once the device lets go.
+        MV::RawData depth;
+        {
+            const Return<MV::DataFrame::Handle> item =
+                device->SceneDevice::get(static_cast<int>(depthId), MV::typeInfoOf<MV::Image>());
+            ASSERT_TRUE(item.succeeded()) << item.getDescription().ptr();
+            depth = item.get().data;
+        }
+
+        EXPECT_TRUE(sessionEnds(client)) << "the session did not end";
+        int next = -1;
+        if (nextSessionFirst) {
+            next = connectRaw();
+            EXPECT_GE(startSession(next), 0);
+            EXPECT_NE(device->getStatus() & MV::DeviceStatus::kRunning, 0u) << "the next session did not start";
+        }
+        ASSERT_TRUE(device->letGo()) << "the encoding did not end";
+        EXPECT_TRUE(depth.isUnique()) << "the device keeps the frame of an ended session";
+        EXPECT_EQ(device->getFrameID(), -1);
+        device->SceneDevice::lock().ignoreError();
+        const size_t items = device->getAll().size();
+        device->SceneDevice::unlock().ignoreError();
+        EXPECT_EQ(items, 0u);
+        if (next >= 0) {
+            EXPECT_TRUE(sessionEnds(next)) << "the next session did not end";
+        }
+    }
+
+    stop = true;
+    serving.join();
+    inProcess.stopPushing();
+    device.reset();
+    handle.reset();
+    engine.reset();
 }
 
 TEST(RemoteConnection, APortNobodyServesFailsAfterFiveSeconds) {

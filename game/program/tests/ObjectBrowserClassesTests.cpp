@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "AssetServices.h"
 #include "BuildPaths.h"
@@ -70,8 +69,9 @@ TEST_F(ObjectBrowserClassesTest, EveryOfferedClassIsCreatedOrRefusedAndThePackag
     GTEST_FLAG_SET(death_test_style, "fast");
     CListBox* rows = browser->ClassChooser->dropList;
     const auto& classes = CObjectRegistry::Get()->GetClasses();
+    // The program's whole class list, as its own browser offers it.
     ASSERT_EQ(rows->RowCount(), static_cast<int32_t>(classes.size()));
-    ASSERT_GT(rows->RowCount(), 300);
+    ASSERT_EQ(classes.size(), ProgramClassNames().size());
     for (int32_t row = 0; row < rows->RowCount(); ++row) {
         const std::string name = rows->GetItemText(row);
         EXPECT_EXIT(CreateAndQuit(row), ::testing::ExitedWithCode(0), "") << name;

@@ -11,7 +11,6 @@
 #include "ProgramClasses.h"
 #include "SceneServices.h"
 #include "brisko_editor_core_testing/EditorFixture.h"
-#include "core/CClassInfo.h"
 #include "core/CObjectRegistry.h"
 #include "editorbrowsers/CObjectBrowser.h"
 #include "toolkit/CComboBox.h"
@@ -50,11 +49,9 @@ protected:
         const int32_t before = browser->Objects->RowCount();
         Warnings().clear();
         browser->OnCreate();
-        // Created (one more row), or refused: no row, and a warning said why unless the class has
-        // no factory (an abstract class, which Create cannot make).
-        auto* info = reinterpret_cast<CClassInfo*>(browser->ClassChooser->dropList->GetItemData(row));
+        // Created (one more row), or refused: no row, and a warning said why.
         const int32_t after = browser->Objects->RowCount();
-        const bool refused = after == before && (!info->GetFactory() || !Warnings().empty());
+        const bool refused = after == before && !Warnings().empty();
         if (after != before + 1 && !refused) std::_Exit(2);
         CPackageManager::DestroyInstance();
         // Straight out: the leak check has no place in a child that keeps the test's fixture.

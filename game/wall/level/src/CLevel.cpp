@@ -825,9 +825,11 @@ void CLevel::ForgetTrackObject(CTrackObject* object) {
 void CLevel::TrackObjectListener::OnReferenceCleared(CBaseClass* owner, int32_t index) {
     auto* level = static_cast<CLevel*>(owner);
     if (index < 0 || static_cast<size_t>(index) >= level->m_trackObjectsFiled.size()) return;
-    CTrackObject*& object = level->m_trackObjectsFiled[static_cast<size_t>(index)];
-    if (object) level->ForgetTrackObject(object);
-    object = nullptr;
+    const auto at = static_cast<size_t>(index);
+    level->ForgetTrackObject(level->m_trackObjectsFiled[at]);
+    // The slot goes too, so that objects rebuilt while the level runs do not pile up.
+    level->m_trackObjectsFiled.erase(level->m_trackObjectsFiled.begin() + index);
+    level->m_trackObjectRefs.RemoveAt(at);
 }
 
 void CLevel::ManagerListener::OnReferenceCleared(CBaseClass* owner, int32_t index) {

@@ -298,12 +298,18 @@ TEST_F(VisibilityTest, ObjectsOfAnotherPackageThatDieFirstLeaveTheLevelsListsAnd
         return n;
     };
     EXPECT_EQ(filed(), 4u);
+    // Objects rebuilt while the level runs take the places of those they replace.
+    for (int i = 0; i < 3; ++i) level->RebuildTrackObjectsOf({manager}, [] {});
+    EXPECT_EQ(filed(), 4u);
+    EXPECT_EQ(level->WatchedCount(), 4u);
+    destroyCalls = 0;
     for (CBaseClass* dying : std::initializer_list<CBaseClass*>{manager, shown, ahead}) {
         dying->Uninitialize();
         std::erase(objects, dying);
     }
     EXPECT_EQ(destroyCalls, 1);
     EXPECT_EQ(filed(), 1u);
+    EXPECT_EQ(level->WatchedCount(), 1u);
     Run(0.1f, 100, [&] { return kept->GetIsOnTrack(); });
     EXPECT_TRUE(kept->GetIsOnTrack());
     level->Uninitialize();

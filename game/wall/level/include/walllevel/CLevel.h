@@ -254,6 +254,8 @@ public:
     size_t ActiveCount(int32_t group) const { return m_groups[group].active.size(); }
     size_t RetiredCount(int32_t group) const { return m_groups[group].retired.size(); }
     size_t PendingCount(int32_t group) const { return m_groups[group].pending.size() - m_groups[group].next; }
+    // The filed track objects the level is told about when they die.
+    size_t WatchedCount() const { return m_trackObjectsFiled.size(); }
     CCameraController* GetCameraController() const { return m_cameraController; }
     CFlashManager* GetFlashManager() const { return m_flashManager; }
     CSoundLevel* GetSoundLevel() const { return m_music; }

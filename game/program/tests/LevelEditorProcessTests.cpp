@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -159,6 +160,28 @@ public:
                PressKey(display, mainWindow.id, "2") && PressKey(display, mainWindow.id, "5") &&
                PressKey(display, mainWindow.id, "5") && PressKey(display, mainWindow.id, "Return") &&
                WaitForProbe([&](const std::string& p) { return (";" + Value(p, "editor.track.colors")).find(mark) != std::string::npos; }, 30);
+    }
+    // Brings the panel up with a click on its title; false when the probe does not place the title.
+    bool RaisePanel(const std::string& panel) {
+        const std::string line = Value(Probe(), "editor.panel." + panel);
+        const size_t at = line.find("title=");
+        int x = 0, y = 0;
+        return at != std::string::npos && Point(line.substr(at + 6), x, y) && ClickAtPoint(x, y);
+    }
+    // Chooses the class in the object browser (its name typed in the chooser and taken with Enter).
+    bool ChooseInTheObjectBrowser(const std::string& className) {
+        std::string typed;
+        for (char c : className) typed += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return RaisePanel("Object Browser") && ClickAt("editor.objects.chooser") &&
+               WaitForValue("editor.input", "focus=CEdit ", true, 30) && PressChord(display, mainWindow.id, "Control_L", "a") &&
+               Type(typed) && Key("Return") && WaitForValue("editor.objects.class", className, false, 30);
+    }
+    // Chooses the class and clicks Create; false when the list did not take one more row.
+    bool CreateWithTheObjectBrowser(const std::string& className) {
+        if (!ChooseInTheObjectBrowser(className)) return false;
+        const int rows = CountEntries(Value(Probe(), "editor.objects"));
+        return ClickAt("editor.objects.button.Create") &&
+               WaitForProbe([&](const std::string& p) { return CountEntries(Value(p, "editor.objects")) == rows + 1; }, 30);
     }
     bool WaitForItemType(size_t beat, char type) {
         return WaitForProbe([&](const std::string& p) { return ItemTypeAt(p, beat) == type; }, 30);
@@ -441,12 +464,7 @@ TEST(LevelEditorProcess, BumpersMadeGemsShowOnTheTimelineAtOnce) {
     // The edition into the property window through the object browser, each panel brought up
     // by its title first (the level editor lies over the browser, the track editor over Properties).
     int x = 0, y = 0;
-    const auto raise = [&](const std::string& panel) {
-        const std::string line = Value(run.Probe(), "editor.panel." + panel);
-        const size_t at = line.find("title=");
-        return at != std::string::npos && Point(line.substr(at + 6), x, y) && run.ClickAtPoint(x, y);
-    };
-    ASSERT_TRUE(raise("Object Browser")) << run.Report();
+    ASSERT_TRUE(run.RaisePanel("Object Browser")) << run.Report();
     ASSERT_TRUE(run.ClickAt("editor.objects.chooser")) << run.Report();
     ASSERT_TRUE(run.Type("cleveledition"));
     ASSERT_TRUE(run.Key("Return"));
@@ -455,7 +473,7 @@ TEST(LevelEditorProcess, BumpersMadeGemsShowOnTheTimelineAtOnce) {
     ASSERT_TRUE(run.WaitForValue("editor.objects", "CLevelEdition: current;", true)) << run.Report();
     ASSERT_TRUE(run.ClickAt("editor.objects.button.Select")) << run.Report();
     // Maximised, so that the action's row below the links shows.
-    ASSERT_TRUE(raise("Properties")) << run.Report();
+    ASSERT_TRUE(run.RaisePanel("Properties")) << run.Report();
     const std::string properties = Value(run.Probe(), "editor.panel.Properties");
     ASSERT_TRUE(properties.find("max=") != std::string::npos && Point(properties.substr(properties.find("max=") + 4), x, y))
         << properties;
@@ -469,6 +487,34 @@ TEST(LevelEditorProcess, BumpersMadeGemsShowOnTheTimelineAtOnce) {
     ASSERT_TRUE(run.ClickAtPoint(x, y)) << run.Report();
     EXPECT_TRUE(run.WaitForProbe([&](const std::string& p) { return settled(p) && Value(p, "editor.track.items") == after; }, 60))
         << Value(run.Probe(), "editor.track.items") << " for " << after << "\n" << run.Report();
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
+}
+
+// Objects the object browser makes on their own, of classes that are otherwise made for a property
+// row (the enum and slider editors) or by the level board (a level beside the loaded one): each
+// is created, an abstract class is refused, and the program then ends with 0, its level's
+// teardown after the level package's.
+TEST(LevelEditorProcess, ObjectsCreatedWithTheObjectBrowserLetTheProgramEndCleanly) {
+    LevelEditorRun run;
+    if (!run.Prepare("brisko_level_editor_create", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
+    for (const char* className : {"CPropertyValueEnumUI", "CPropertyValueSliderUI", "CLevel"})
+        ASSERT_TRUE(run.CreateWithTheObjectBrowser(className)) << className << "\n" << run.Report() << ReadFile(run.errors);
+    // An abstract class is refused with a warning box, and nothing is made.
+    ASSERT_TRUE(run.ChooseInTheObjectBrowser("CBaseClass")) << run.Report();
+    const int rows = CountEntries(Value(run.Probe(), "editor.objects"));
+    ASSERT_TRUE(run.ClickAt("editor.objects.button.Create")) << run.Report();
+    XWindowInfo box;
+    ASSERT_TRUE(FindWindow(run.display, "Warning", run.WaitMs(60000), box)) << run.Report() << ReadFile(run.errors);
+    EXPECT_NE(ReadFile(run.errors).find("Warning: CBaseClass is abstract; no object of it can be created."), std::string::npos)
+        << ReadFile(run.errors);
+    ASSERT_TRUE(RequestClose(run.display, box.id));
+    // A frame after the box: the pointer seen on the chooser.
+    int x = 0, y = 0;
+    ASSERT_TRUE(run.PointOf("editor.objects.chooser", x, y) && MovePointer(run.display, run.mainWindow.id, x, y, false) &&
+                run.SeesPointerAt(x, y))
+        << run.Report();
+    EXPECT_EQ(CountEntries(Value(run.Probe(), "editor.objects")), rows);
     EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 

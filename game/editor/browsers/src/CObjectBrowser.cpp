@@ -121,9 +121,13 @@ void CObjectBrowser::OnCreate() {
     const int32_t chosen = ClassChooser ? ClassChooser->GetSelection() : -1;
     if (chosen < 0 || !Objects) return;
     auto* info = reinterpret_cast<CClassInfo*>(ClassChooser->dropList->GetItemData(chosen));
-    CClassInfo::Factory factory = info ? info->GetFactory() : nullptr;
+    if (!info) return;
+    CClassInfo::Factory factory = info->GetFactory();
     CBaseClass* object = factory ? factory() : nullptr;
-    if (!object) return;
+    if (!object) {
+        Warn(("Warning: " + info->GetClassName() + " is abstract; no object of it can be created.").c_str());
+        return;
+    }
     object->Initialize();
     CPackageManager* packages = CPackageManager::Instance();
     // Without a current package new objects join the default one.

@@ -138,6 +138,21 @@ TEST_F(ObjectBrowserTest, SelectCopyAndCreate) {
     created->Uninitialize();
 }
 
+// A class without a factory (an abstract one) is refused with a warning that names it.
+TEST_F(ObjectBrowserTest, CreateOfAnAbstractClassIsRefusedWithAWarning) {
+    Choose("CBaseClass");
+    const int32_t rows = browser->Objects->RowCount();
+    const size_t live = CObjectRegistry::Get()->GetObjectsOfClass("CBaseClass").Count();
+    const int32_t held = package->GetObjectCount();
+    Warnings().clear();
+    browser->OnCreate();
+    EXPECT_EQ(browser->Objects->RowCount(), rows);
+    EXPECT_EQ(CObjectRegistry::Get()->GetObjectsOfClass("CBaseClass").Count(), live);
+    EXPECT_EQ(package->GetObjectCount(), held);
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_EQ(Warnings()[0], "Warning: CBaseClass is abstract; no object of it can be created.");
+}
+
 TEST_F(ObjectBrowserTest, RowsOfDeadObjectsSelectAndCopyNothing) {
     CSceneFrame* frame = NewFrame(CVector3(0, 0, 0), nullptr, "Gamma");
     Choose("CSceneFrame");

@@ -32,7 +32,9 @@ Result CPropertyValueEnumUI::Initialize() {
     list = static_cast<CComboBox*>(CComboBox::CreateInstance());
     list->Initialize();
     list->SetEnabled(!ReadOnly);
-    if (const auto* converter = dynamic_cast<const CStringConverterEnum*>(Property->GetConverter())) {
+    // An editor made on its own, without a descriptor, lists no names.
+    const IStringConverter* names = Property ? Property->GetConverter() : nullptr;
+    if (const auto* converter = dynamic_cast<const CStringConverterEnum*>(names)) {
         for (const auto& [name, value] : converter->GetNames()) {
             list->AddItem(-1, name, static_cast<uintptr_t>(values.size()));
             values.push_back(value);

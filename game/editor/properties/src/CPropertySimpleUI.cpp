@@ -234,9 +234,10 @@ Result CPropertyValueSliderUI::Initialize() {
     slider->orientation = 0;
     slider->SetBackgroundColor(CColor(0.88f, 0.91f, 0.99f, 1.0f));
     slider->Initialize();
-    slider->SetMinimum(Property->GetMinimum());
-    slider->SetMaximum(Property->GetMaximum());
-    slider->SetStep(Property->GetStep());
+    // Without a descriptor (an editor made on its own) the range of a Float descriptor's defaults.
+    slider->SetMinimum(Property ? Property->GetMinimum() : 0.0f);
+    slider->SetMaximum(Property ? Property->GetMaximum() : 100.0f);
+    slider->SetStep(Property ? Property->GetStep() : 1.0f);
     slider->onValueChanged.Bind(this, &CPropertyValueSliderUI::OnSliderChanged);
     slider->onKeyDown.BindFunction([this](uint32_t key, uint32_t flags) { OnControlKey(key, flags); });
     slider->SetEnabled(!ReadOnly);

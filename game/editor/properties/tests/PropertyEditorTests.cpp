@@ -68,6 +68,29 @@ TEST_F(PropertyEditors, EveryKindOfValueGetsItsEditor) {
     EXPECT_EQ(Row("Secret"), -1);
 }
 
+// Made on its own (the object browser's Create), an editor has no descriptor: every member
+// starts whole, the slider over a Float descriptor's default range, the enum list empty.
+TEST_F(PropertyEditors, EditorsMadeWithoutADescriptorStartWhole) {
+    for (const char* name : {"CPropertyActionUI", "CPropertyValueBoolUI", "CPropertyValueTextUI", "CPropertyValueSliderUI",
+                             "CPropertyValueFilenameUI", "CPropertyValueColorUI", "CPropertyValueVector3UI",
+                             "CPropertyValueMatrixUI", "CPropertyValueEnumUI", "CPropertyValuePtrUI",
+                             "CPropertyValueArrayUI", "CPropertyValueRenderStateUI"}) {
+        auto* editor = dynamic_cast<CPropertyUI*>(CObjectRegistry::Get()->CreateObject(name));
+        ASSERT_NE(editor, nullptr) << name;
+        ASSERT_EQ(editor->Property, nullptr) << name;
+        EXPECT_EQ(editor->Initialize(), kOk) << name;
+        if (auto* slider = dynamic_cast<CPropertyValueSliderUI*>(editor)) {
+            EXPECT_FLOAT_EQ(slider->slider->minimum, 0.0f);
+            EXPECT_FLOAT_EQ(slider->slider->maximum, 100.0f);
+            EXPECT_FLOAT_EQ(slider->slider->step, 1.0f);
+        }
+        if (auto* list = dynamic_cast<CPropertyValueEnumUI*>(editor)) {
+            EXPECT_EQ(list->list->dropList->RowCount(), 0);
+        }
+        EXPECT_EQ(editor->Uninitialize(), kOk) << name;
+    }
+}
+
 TEST_F(PropertyEditors, ColumnsFollowTheListWidth) {
     struct Case {
         int32_t width, label, editorX, editorWidth;

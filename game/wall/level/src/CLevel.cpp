@@ -214,7 +214,7 @@ Result CLevel::Initialize() {
             if (auto* score = dynamic_cast<CPlayerScore*>(s)) score->ResetForLevel();
     }
     if (CSceneNode* objects = GetLevelObjectsNode()) {
-        m_savedObjectsParent = objects->GetParent();
+        m_savedObjectsParent.Set(objects->GetParent());
         DetachFromParent(objects);
     }
     if (ILevelDebris* debris = Debris())
@@ -275,9 +275,10 @@ Result CLevel::Uninitialize() {
     for (ILevelTrackObjectManager* m : m_managers) m->DestroyTrackObjects();
     RuntimeReset();
     if (CSceneNode* objects = GetLevelObjectsNode()) {
-        if (m_savedObjectsParent && objects->GetParent() != m_savedObjectsParent) m_savedObjectsParent->AddChild(objects);
+        auto* parent = dynamic_cast<CSceneNode*>(m_savedObjectsParent.Get());
+        if (parent && objects->GetParent() != parent) parent->AddChild(objects);
     }
-    m_savedObjectsParent = nullptr;
+    m_savedObjectsParent.Reset();
     m_pulses.clear();
     if (m_battles) m_battles->ClearWalls();
     if (Batches() && Batching()) Batches()->ReleaseBatches();
@@ -333,6 +334,7 @@ void CLevel::AddTrackObject(CTrackObject* object) {
                                    return a->GetTrackPosition() < b->GetTrackPosition();
                                });
     g.pending.insert(at, object);
+    WatchTrackObject(object);
     g.active.reserve(g.pending.size());
     g.retired.reserve(g.pending.size());
     if (m_initialised) SetTrackCursor(m_TrackCursor);
@@ -625,6 +627,7 @@ void CLevel::CollectTrackObjects() {
             if (!o || dynamic_cast<CWallBasedObject*>(o)) continue;
             NormaliseAndRecord(o, false);
             m_groups[std::clamp<int32_t>(o->GetVisibilityType(), 0, 2)].pending.push_back(o);
+            WatchTrackObject(o);
             PrepareChildren(o);
             authored.push_back(o);
         }
@@ -635,6 +638,7 @@ void CLevel::CollectTrackObjects() {
         wall->SetTrackTimePosition(wall->GetTrackTimePosition());
         wall->PrepareForLevel();
         m_groups[std::clamp<int32_t>(wall->GetVisibilityType(), 0, 2)].pending.push_back(wall);
+        WatchTrackObject(wall);
     }
     for (Group& g : m_groups) {
         std::stable_sort(g.pending.begin(), g.pending.end(), ByPosition);
@@ -793,6 +797,55 @@ void CLevel::RestoreTrackObjects() {
     }
     for (CWallBasedObject* w : m_held) restore(w);
     m_held.clear();
+    m_trackObjectRefs.Clear();
+    m_trackObjectsFiled.clear();
+}
+
+CLevel::TrackObjectListener CLevel::s_trackObjectListener;
+CLevel::ManagerListener CLevel::s_managerListener;
+
+void CLevel::WatchTrackObject(CTrackObject* object) {
+    m_trackObjectRefs.Add(object);
+    m_trackObjectsFiled.push_back(object);
+}
+
+void CLevel::ForgetTrackObject(CTrackObject* object) {
+    for (Group& g : m_groups) {
+        for (size_t i = g.pending.size(); i-- > 0;) {
+            if (g.pending[i] != object) continue;
+            g.pending.erase(g.pending.begin() + static_cast<std::ptrdiff_t>(i));
+            if (i < g.next) --g.next;
+        }
+        std::erase(g.active, object);
+        std::erase(g.retired, object);
+    }
+    std::erase(m_held, object);
+}
+
+void CLevel::TrackObjectListener::OnReferenceCleared(CBaseClass* owner, int32_t index) {
+    auto* level = static_cast<CLevel*>(owner);
+    if (index < 0 || static_cast<size_t>(index) >= level->m_trackObjectsFiled.size()) return;
+    const auto at = static_cast<size_t>(index);
+    level->ForgetTrackObject(level->m_trackObjectsFiled[at]);
+    // The slot goes too, so that objects rebuilt while the level runs do not pile up.
+    level->m_trackObjectsFiled.erase(level->m_trackObjectsFiled.begin() + index);
+    level->m_trackObjectRefs.RemoveAt(at);
+}
+
+void CLevel::ManagerListener::OnReferenceCleared(CBaseClass* owner, int32_t index) {
+    auto* level = static_cast<CLevel*>(owner);
+    if (index < 0 || static_cast<size_t>(index) >= level->m_managersDriven.size()) return;
+    ILevelTrackObjectManager*& manager = level->m_managersDriven[static_cast<size_t>(index)];
+    if (manager) std::erase(level->m_managers, manager);
+    manager = nullptr;
+}
+
+void CLevel::DriveManager(ILevelTrackObjectManager* manager) {
+    m_managers.push_back(manager);
+    if (auto* object = dynamic_cast<CBaseClass*>(manager)) {
+        m_managerRefs.Add(object);
+        m_managersDriven.push_back(manager);
+    }
 }
 
 // ---- walls ----
@@ -943,7 +996,7 @@ void CLevel::InvasionStep(float dt) {
 void CLevel::AddLinkedManagers() {
     for (CBaseClass* linked : {GetPickupManager(), GetSplineGemManager(), GetBumperManager()}) {
         auto* m = dynamic_cast<ILevelTrackObjectManager*>(linked);
-        if (m && std::find(m_managers.begin(), m_managers.end(), m) == m_managers.end()) m_managers.push_back(m);
+        if (m && std::find(m_managers.begin(), m_managers.end(), m) == m_managers.end()) DriveManager(m);
     }
 }
 

@@ -1,6 +1,7 @@
 // Track objects on the running level: placement along the track, children travelling with
 // their parent, the view wedge, a pending object still in the scene holding back its group,
-// batched decorations by bone count, and the authored objects restored at the end.
+// batched decorations by bone count, the authored objects restored at the end, and objects of
+// another package that die before the level.
 #include <cmath>
 #include <set>
 #include <vector>
@@ -42,6 +43,40 @@ public:
     std::vector<CTrackObject*> shown, retired;
     int prepared = 0, released = 0, updates = 0;
 };
+
+// A track-object manager that builds one object and takes it with it when it dies.
+class CStandInTrackManager : public CBaseClass, public ILevelTrackObjectManager {
+    BRISKO_REFLECTED_CLASS(CStandInTrackManager, CBaseClass)
+public:
+    CStandInTrackManager() { BRISKO_CONSTRUCT_CLASS(); }
+    Result Uninitialize() override {
+        DestroyTrackObjects();
+        return CBaseClass::Uninitialize();
+    }
+    void BuildTrackObjects() override {
+        built = static_cast<CTrackObject*>(CTrackObject::CreateInstance());
+        built->Initialize();
+        CMatrix m = CMatrix::Identity();
+        m.m[3][2] = 45.0f;
+        built->SetLocalMatrix(m);
+        built->SetTrackPosition(45.0f);
+    }
+    void DestroyTrackObjects() override {
+        ++*destroyCalls;
+        if (built) built->Uninitialize();
+        built = nullptr;
+    }
+    void ForEachTrackObject(const std::function<void(CTrackObject*)>& f) const override {
+        if (built) f(built);
+    }
+    void UpdateManager(float) override {}
+    bool LastObjectTime(float&) const override { return false; }
+    int32_t MaxScore(const CGameData&) const override { return 0; }
+    CTrackObject* built = nullptr;
+    int* destroyCalls = nullptr;
+};
+BRISKO_IMPLEMENT_CLASS(CStandInTrackManager, CBaseClass, false)
+void CStandInTrackManager::RegisterProperties(CClassInfo*) {}
 
 class VisibilityTest : public test::LevelTest {
 protected:
@@ -239,6 +274,50 @@ TEST_F(VisibilityTest, DecorationsOfAtMostTenBonesAreBatched) {
     initialised = false;
     level = nullptr;   // freed by Uninitialize
     EXPECT_EQ(batches.released, 0);   // the option is read at each use
+}
+
+// The level's track objects and managers belong to other packages: when theirs is cleared first
+// (the level's own package torn down later, as at the program's exit), the dead leave the level's
+// lists at once; the level runs on and its teardown calls through none of them.
+TEST_F(VisibilityTest, ObjectsOfAnotherPackageThatDieFirstLeaveTheLevelsListsAndTeardown) {
+    data->SetStartTime(3.0f);   // cursor 30
+    CTrackObject* shown = Authored(40.0f);
+    CTrackObject* ahead = Authored(80.0f);
+    CTrackObject* kept = Authored(90.0f);
+    int destroyCalls = 0;
+    auto* manager = Make<CStandInTrackManager>();
+    manager->destroyCalls = &destroyCalls;
+    manager->SetId("ID_PICKUP_MANAGER");
+    Start();
+    level->Update(0.0f);
+    ASSERT_TRUE(shown->GetIsOnTrack());
+    ASSERT_FALSE(ahead->GetIsOnTrack());
+    const auto filed = [&] {
+        size_t n = 0;
+        for (int32_t g = 0; g < 3; ++g) n += level->PendingCount(g) + level->ActiveCount(g) + level->RetiredCount(g);
+        return n;
+    };
+    EXPECT_EQ(filed(), 4u);
+    // Objects rebuilt while the level runs take the places of those they replace.
+    for (int i = 0; i < 3; ++i) level->RebuildTrackObjectsOf({manager}, [] {});
+    EXPECT_EQ(filed(), 4u);
+    EXPECT_EQ(level->WatchedCount(), 4u);
+    destroyCalls = 0;
+    for (CBaseClass* dying : std::initializer_list<CBaseClass*>{manager, shown, ahead}) {
+        dying->Uninitialize();
+        std::erase(objects, dying);
+    }
+    EXPECT_EQ(destroyCalls, 1);
+    EXPECT_EQ(filed(), 1u);
+    EXPECT_EQ(level->WatchedCount(), 1u);
+    Run(0.1f, 100, [&] { return kept->GetIsOnTrack(); });
+    EXPECT_TRUE(kept->GetIsOnTrack());
+    level->Uninitialize();
+    initialised = false;
+    level = nullptr;   // freed by Uninitialize
+    EXPECT_EQ(destroyCalls, 1);   // the dead manager was not asked again
+    EXPECT_EQ(kept->GetParent(), objectsNode);
+    EXPECT_FLOAT_EQ(LocalZ(kept), 90.0f);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "animation/CFreeObject.h"
 #include "core/CLevelSelector.h"
+#include "core/CObjectRef.h"
 #include "scene/CSceneCamera.h"
 #include "scene/CSceneNode.h"
 #include "wall/CCameraController.h"
@@ -220,7 +221,7 @@ public:
     void RebuildTrackObjectsOf(std::initializer_list<CBaseClass*> managers, const std::function<void()>& change);
     bool IsRunning() const { return m_initialised; }
     // Drives a manager that has not its own link yet.
-    void AddTrackObjectManager(ILevelTrackObjectManager* manager) { m_managers.push_back(manager); }
+    void AddTrackObjectManager(ILevelTrackObjectManager* manager) { DriveManager(manager); }
     // Batching through the given buffers; without them the level uses the program's batch buffer
     // manager when one is alive at its Initialize.
     void SetBatchBuffers(ILevelBatchBuffers* batches) { m_batches = batches; }
@@ -253,6 +254,8 @@ public:
     size_t ActiveCount(int32_t group) const { return m_groups[group].active.size(); }
     size_t RetiredCount(int32_t group) const { return m_groups[group].retired.size(); }
     size_t PendingCount(int32_t group) const { return m_groups[group].pending.size() - m_groups[group].next; }
+    // The filed track objects the level is told about when they die.
+    size_t WatchedCount() const { return m_trackObjectsFiled.size(); }
     CCameraController* GetCameraController() const { return m_cameraController; }
     CFlashManager* GetFlashManager() const { return m_flashManager; }
     CSoundLevel* GetSoundLevel() const { return m_music; }
@@ -308,6 +311,20 @@ private:
     void InvasionStep(float dt);
     // The linked pickup, spline gem and bumper managers join the driven managers.
     void AddLinkedManagers();
+    void DriveManager(ILevelTrackObjectManager* manager);
+    // The level owns neither its track objects nor the managers it drives (their packages do): one
+    // that dies leaves the level's lists at once, so that a teardown after its package's never
+    // calls through it.
+    void WatchTrackObject(CTrackObject* object);
+    void ForgetTrackObject(CTrackObject* object);
+    struct TrackObjectListener : IRefListener {
+        void OnReferenceCleared(CBaseClass* owner, int32_t index) override;
+    };
+    struct ManagerListener : IRefListener {
+        void OnReferenceCleared(CBaseClass* owner, int32_t index) override;
+    };
+    static TrackObjectListener s_trackObjectListener;
+    static ManagerListener s_managerListener;
     ILevelInvasionManager* Invasions() const { return dynamic_cast<ILevelInvasionManager*>(GetInvasionManager()); }
     ILevelDebris* Debris() const { return dynamic_cast<ILevelDebris*>(GetPhysicalObjectsManager()); }
 
@@ -320,7 +337,7 @@ private:
     bool m_paused = false;
     bool m_firstUpdate = true;
     int32_t m_gameType = LEVEL_GAME_TYPE_Single;
-    CSceneNode* m_savedObjectsParent = nullptr;
+    CObjectRef m_savedObjectsParent;
     Group m_groups[3];
     std::vector<CWallBasedObject*> m_held;
     int32_t m_nextWall = 0;
@@ -334,6 +351,12 @@ private:
     size_t m_pulseCursor = 0;
     float m_pulsation = 0.0f;
     std::vector<ILevelTrackObjectManager*> m_managers;
+    // Weak references to the filed track objects and the driven managers, each beside its pointer
+    // (the element's position is the listener's index).
+    CObjectRefArray m_trackObjectRefs{this, &s_trackObjectListener};
+    std::vector<CTrackObject*> m_trackObjectsFiled;
+    CObjectRefArray m_managerRefs{this, &s_managerListener};
+    std::vector<ILevelTrackObjectManager*> m_managersDriven;
     CCameraController* m_cameraController = nullptr;
     CFlashManager* m_flashManager = nullptr;
     CSoundLevel* m_music = nullptr;

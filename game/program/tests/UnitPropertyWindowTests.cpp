@@ -4,7 +4,7 @@
 #include <cstring>
 #include <map>
 
-#include "PropertyFixture.h"
+#include "brisko_editor_properties_testing/PropertyFixture.h"
 #include "ProgramClasses.h"
 
 namespace brisko::test {

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "PropertyFixture.h"
+#include "brisko_editor_properties_testing/PropertyFixture.h"
 #include "core/Converters.h"
 #include "core/PropertyAccessors.h"
 #include "editorbrowsers/CFileDialog.h"

@@ -14,7 +14,7 @@
 #include <iterator>
 
 #include "BuildPaths.h"
-#include "PropertyFixture.h"
+#include "brisko_editor_properties_testing/PropertyFixture.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/FilePaths.h"

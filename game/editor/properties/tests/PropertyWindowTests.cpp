@@ -1,6 +1,6 @@
 // The property window's browse bar, action bar and multi-selection bookkeeping, and the
 // edition preferences record.
-#include "PropertyFixture.h"
+#include "brisko_editor_properties_testing/PropertyFixture.h"
 #include "editorproperties/CBookmark.h"
 #include "editortools/CEditionPreferences.h"
 #include "render/CRenderer.h"

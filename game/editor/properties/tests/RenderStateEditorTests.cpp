@@ -2,7 +2,7 @@
 // state and a value, the text box and the colour swatch, and reads that change nothing.
 #include <set>
 
-#include "PropertyFixture.h"
+#include "brisko_editor_properties_testing/PropertyFixture.h"
 #include "editorproperties/CPropertyValueRenderStateUI.h"
 #include "editorproperties/CRenderStateValue.h"
 #include "toolkit/CColorPopup.h"

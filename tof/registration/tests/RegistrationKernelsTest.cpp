@@ -139,6 +139,9 @@ TEST(RegistrationKernels, HoleFillingMatchesScalarBitForBit) {
                 << size[0] << "x" << size[1] << " at " << percent << "%";
         }
     }
+    if (!__builtin_cpu_supports("avx2")) {
+        GTEST_SKIP() << "not checked: FillHoles' AVX2 nearest-depth body (this processor lacks its instructions)";
+    }
 }
 
 TEST(RegistrationKernels, HoleFillingCarriesTheNearestDepthWithinReach) {

@@ -101,6 +101,9 @@ TEST(PixelRoutines, ByteSwapMatchesReference) {
             ASSERT_EQ(image, reference) << width << "x" << height;
         }
     }
+    if (!__builtin_cpu_supports("ssse3")) {
+        GTEST_SKIP() << "not checked: ConvertRGBToBGR's SSSE3 body (this processor lacks its instructions)";
+    }
 }
 
 }  // namespace
@@ -125,6 +128,9 @@ TEST(PixelRoutines, Yuy2ConversionMatchesScalarReference) {
         MirrorImage(plainReference.data(), width, height);
         EXPECT_EQ(mirrored, plainReference);
     }
+    if (!__builtin_cpu_supports("avx2")) {
+        GTEST_SKIP() << "not checked: ConvertYUY2ToRGB24's AVX2 body (this processor lacks its instructions)";
+    }
 }
 
 // The vector grey conversion against the scalar one over sizes that leave every kind of tail
@@ -147,5 +153,8 @@ TEST(PixelRoutines, GreyConversionMatchesScalarReference) {
             ConvertRGB24ToGrayScalar(size.width, size.height, image.data(), reference.data());
             ASSERT_EQ(grey, reference) << "fill " << fill;
         }
+    }
+    if (!__builtin_cpu_supports("avx2")) {
+        GTEST_SKIP() << "not checked: ConvertRGB24ToGray's AVX2 body (this processor lacks its instructions)";
     }
 }

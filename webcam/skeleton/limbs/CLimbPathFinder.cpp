@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -26,6 +27,19 @@ namespace {
 constexpr int kBinModes[CLimbPathFinder::kOrientations] = {0, 0, 0, 2, 2, 2, 2, 2, 1, 1,
                                                             1, 1, 1, 3, 3, 3, 3, 3, 0, 0};
 constexpr int kHandBinLimits[5] = {2, 7, 10, 1, 19};
+
+// Slot of each orientation of modes 0 and 1 among the own bin and tube images; -1 for modes 2 and 3.
+constexpr std::array<int, CLimbPathFinder::kOrientations> OwnSlots()
+{
+    std::array<int, CLimbPathFinder::kOrientations> slots{};
+    int next = 0;
+    for (int k = 0; k < CLimbPathFinder::kOrientations; ++k) {
+        slots[k] = kBinModes[k] < 2 ? next++ : -1;
+    }
+    return slots;
+}
+constexpr std::array<int, CLimbPathFinder::kOrientations> kOwnSlot = OwnSlots();
+static_assert(kOwnSlot[CLimbPathFinder::kOrientations - 1] == CLimbPathFinder::kOwnBins - 1);
 constexpr int kNoTube = 255;
 
 // 0.85^(3 - s) in double, reciprocal above 3, rounded to single precision.
@@ -138,19 +152,16 @@ CLimbPathFinder& CLimbPathFinder::operator=(const CLimbPathFinder& other)
     }
     std::copy(std::begin(other.m_candidateCounts), std::end(other.m_candidateCounts), m_candidateCounts);
     for (int m = 0; m < 3; ++m) {
-        for (int k = 0; k < kOrientations; ++k) {
-            m_binImages[m][k] = other.m_binImages[m][k];
+        for (int s = 0; s < kOwnBins; ++s) {
+            m_binImages.own[m][s] = other.m_binImages.own[m][s];
         }
-        m_workImages.diagonal[m][0] = other.m_workImages.diagonal[m][0];
-        m_workImages.diagonal[m][1] = other.m_workImages.diagonal[m][1];
+        m_binImages.diagonal[m][0] = other.m_binImages.diagonal[m][0];
+        m_binImages.diagonal[m][1] = other.m_binImages.diagonal[m][1];
         m_workImages.reduced[m] = other.m_workImages.reduced[m];
-        for (int k = 0; k < kOrientations; ++k) {
-            const int kind = kBinModes[k];
-            m_dirMaps[m][k] = kind < 2 ? m_binImages[m][k].data() : m_workImages.diagonal[m][kind - 2].data();
-        }
     }
-    for (int k = 0; k < kOrientations; ++k) {
-        m_workImages.tubesDirMaps[k] = other.m_workImages.tubesDirMaps[k];
+    BindDirMaps();
+    for (int s = 0; s < kOwnBins; ++s) {
+        m_workImages.tubesDirMaps[s] = other.m_workImages.tubesDirMaps[s];
     }
     m_spreadPixels = other.m_spreadPixels;
     m_spreadCount = other.m_spreadCount;
@@ -163,7 +174,6 @@ CLimbPathFinder& CLimbPathFinder::operator=(const CLimbPathFinder& other)
         }
     }
     m_fullImages[0] = other.m_fullImages[0];
-    m_fullImages[1] = other.m_fullImages[1];
     std::copy(std::begin(other.m_binModes), std::end(other.m_binModes), m_binModes);
     m_numBins = other.m_numBins;
     m_widthHand = other.m_widthHand;
@@ -182,6 +192,23 @@ CLimbPathFinder::~CLimbPathFinder()
 {
     FreeCandidates();
     VYR_DEBUG(s_logger, "Destructor completed successfully");
+}
+
+void CLimbPathFinder::BindDirMaps()
+{
+    for (int m = 0; m < 3; ++m) {
+        for (int k = 0; k < kOrientations; ++k) {
+            const int slot = kOwnSlot[k];
+            m_dirMaps[m][k] =
+                slot >= 0 ? m_binImages.own[m][slot].data() : m_binImages.diagonal[m][kBinModes[k] - 2].data();
+        }
+    }
+}
+
+const uint8_t* CLimbPathFinder::TubesDirMap(int k) const
+{
+    const int slot = kOwnSlot[k];
+    return slot >= 0 ? m_workImages.tubesDirMaps[slot].data() : nullptr;
 }
 
 void CLimbPathFinder::FreeCandidates()
@@ -225,17 +252,14 @@ EReturnCode CLimbPathFinder::Init()
     (void)Tables();
     std::copy(std::begin(kBinModes), std::end(kBinModes), m_binModes);
     for (int m = 0; m < 3; ++m) {
-        for (int k = 0; k < kOrientations; ++k) {
-            m_binImages[m][k].assign(m_binModes[k] < 2 ? kSearchPixels : 0, 0);
+        for (auto& image : m_binImages.own[m]) {
+            image.assign(kSearchPixels, 0);
         }
-        m_workImages.diagonal[m][0].assign(kSearchPixels, 0);
-        m_workImages.diagonal[m][1].assign(kSearchPixels, 0);
+        m_binImages.diagonal[m][0].assign(kSearchPixels, 0);
+        m_binImages.diagonal[m][1].assign(kSearchPixels, 0);
         m_workImages.reduced[m].assign(kSearchPixels, 0);
-        for (int k = 0; k < kOrientations; ++k) {
-            const int kind = m_binModes[k];
-            m_dirMaps[m][k] = kind < 2 ? m_binImages[m][k].data() : m_workImages.diagonal[m][kind - 2].data();
-        }
     }
+    BindDirMaps();
     for (auto& map : m_workImages.tubesDirMaps) {
         map.assign(kSearchPixels, 0);
     }
@@ -260,7 +284,6 @@ EReturnCode CLimbPathFinder::Init()
     m_numBins = 7;
     m_widthHand = 6;
     m_fullImages[0] = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
-    m_fullImages[1] = NewRecordImage(kQvgaWidth, kQvgaHeight, 8);
 
     static const struct {
         const wchar_t* key;
@@ -472,10 +495,8 @@ void CLimbPathFinder::SpreadTubes(int tubeSet)
     // Only the pixels the previous spread wrote can be non-zero.
     for (int j = 0; j < m_spreadCount; ++j) {
         const int i = m_spreadPixels[j];
-        for (int k = 0; k < kOrientations; ++k) {
-            if (m_binModes[k] < 2) {
-                m_workImages.tubesDirMaps[k][i] = 0;
-            }
+        for (auto& map : m_workImages.tubesDirMaps) {
+            map[i] = 0;
         }
     }
     m_spreadCount = 0;
@@ -492,7 +513,7 @@ void CLimbPathFinder::SpreadTubes(int tubeSet)
             for (int s = 0; s < 5; ++s) {
                 const int k = (c + 18 + s) % kOrientations;
                 if (m_binModes[k] < 2) {
-                    m_workImages.tubesDirMaps[k][i] = v;
+                    m_workImages.tubesDirMaps[kOwnSlot[k]][i] = v;
                 }
             }
         }
@@ -503,11 +524,9 @@ void CLimbPathFinder::BuildArmEvidence(int armMap, int weight)
 {
     TimeMeasTic("LPF:XYAddWeight", static_cast<int>(m_currentFrameId));
     const uint8_t* reduced = m_workImages.reduced[armMap].data();
-    for (int k = 0; k < kOrientations; ++k) {
-        if (m_binModes[k] < 2) {
-            AddTubeBonus(reduced, m_workImages.tubesDirMaps[k].data(), weight, false, m_binImages[armMap][k].data(),
-                         kSearchPixels);
-        }
+    for (int s = 0; s < kOwnBins; ++s) {
+        AddTubeBonus(reduced, m_workImages.tubesDirMaps[s].data(), weight, false, m_binImages.own[armMap][s].data(),
+                     kSearchPixels);
     }
     TimeMeasToc("LPF:XYAddWeight", static_cast<int>(m_currentFrameId));
 }
@@ -516,7 +535,7 @@ void CLimbPathFinder::BuildDiagonals(int armMap, int tubeSet, int weight)
 {
     const uint8_t* reduced = m_workImages.reduced[armMap].data();
     for (int j = 0; j < 2; ++j) {
-        AddTubeBonus(reduced, m_quadImages[tubeSet][2 + j].data(), weight, true, m_workImages.diagonal[armMap][j].data(),
+        AddTubeBonus(reduced, m_quadImages[tubeSet][2 + j].data(), weight, true, m_binImages.diagonal[armMap][j].data(),
                      kSearchPixels);
     }
 }

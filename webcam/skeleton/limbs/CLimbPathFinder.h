@@ -55,6 +55,8 @@ public:
     static constexpr int kMaxElbows = 30;
     static constexpr int kMaxHands = 15;
     static constexpr int kOrientations = 20;
+    // Orientations of modes 0 and 1, which hold their own bin image and tube image.
+    static constexpr int kOwnBins = 10;
     // Slots of the input's combined maps.
     enum EMap : int { ARM = 0, SKIN_ARM = 1, OUTER_SHIRT_ARM = 2, SLEEVE_TUBES = 3, SKIN_TUBES = 7 };
 
@@ -98,7 +100,8 @@ public:
     static void DecimateTubesXYImage(const uint8_t* src, uint8_t* direction, uint8_t* count);
     // Orientation image k of an arm map (0 arm, 1 skin, 2 outer shirt).
     const uint8_t* DirMap(int armMap, int k) const { return m_dirMaps[armMap][k]; }
-    const uint8_t* TubesDirMap(int k) const { return m_workImages.tubesDirMaps[k].data(); }
+    // Tube image of orientation k; null for the orientations that read the diagonals.
+    const uint8_t* TubesDirMap(int k) const;
     const uint8_t* ReducedMap(int armMap) const { return m_workImages.reduced[armMap].data(); }
 
     // Scores of one path; see the bin sums, the plain and the partitioned scoring.
@@ -150,6 +153,7 @@ private:
     void BuildArmEvidence(int armMap, int weight);
     void BuildDiagonals(int armMap, int tubeSet, int weight);
     void FreeCandidates();
+    void BindDirMaps();
     void AllocateCandidates();
     const uint8_t* InputMap(int slot) const;
 
@@ -175,24 +179,28 @@ private:
     static constexpr int kRightHands = 3;
     int32_t m_candidateCounts[4] = {};
 
-    // Per arm map, the 20 bin images: modes 0 and 1 hold their own image, modes 2 and 3 stay
-    // empty and are read from the map's diagonal work images (F, B) through m_dirMaps.
-    std::vector<uint8_t> m_binImages[3][kOrientations];
+    // The 160 x 120 evidence of the 20 orientations of each arm map: 36 images serve the 60 bins.
+    // The 10 orientations of modes 0 and 1 hold their own image each; the 5 of mode 2 all read the
+    // map's diagonal image F and the 5 of mode 3 its image B, which one spread builds for all of
+    // them. m_dirMaps gives each orientation's image.
+    struct BinImages {
+        std::vector<uint8_t> own[3][kOwnBins];
+        std::vector<uint8_t> diagonal[3][2];
+    } m_binImages;
     const uint8_t* m_dirMaps[3][kOrientations] = {};
-    // The other 160 x 120 work images: the decimated arm maps, per tube set (0 sleeve, 1 skin) the
-    // tube counts of the decimated X and Y tube maps, the two diagonal images of each arm map and
-    // the tube images per orientation.
+    // The 17 other 160 x 120 work images: the decimated arm maps, per tube set (0 sleeve, 1 skin)
+    // the tube counts of the decimated X and Y tube maps, and the tube images of the orientations
+    // of modes 0 and 1.
     struct WorkImages {
         std::vector<uint8_t> reduced[3];
         std::vector<uint8_t> tubeCounts[2][2];
-        std::vector<uint8_t> diagonal[3][2];
-        std::vector<uint8_t> tubesDirMaps[kOrientations];
+        std::vector<uint8_t> tubesDirMaps[kOwnBins];
     } m_workImages;
     // Per tube set (0 sleeve, 1 skin), the decimated tube images by direction: X, Y, F, B.
     std::vector<uint8_t> m_quadImages[2][4];
-    // 320 x 240: [0] the edges heat map the hand search reads, the input's (shared each frame,
-    // not copied); [1] is not read by the search.
-    ImagePtr m_fullImages[2];
+    // 320 x 240: the edges heat map the hand search reads, the input's (shared each frame, not
+    // copied). One image: the search has no second one to keep.
+    ImagePtr m_fullImages[1];
     // Pixels the last spread wrote into the tube orientation images.
     std::vector<int32_t> m_spreadPixels;
     int32_t m_spreadCount = 0;

@@ -137,6 +137,9 @@ EReturnCode CSkeleton2DBuilder::DoProcess()
     CS2DBInput& in = Inputs();
     CSkeleton& skeleton = *Outputs().m_skeleton;
     skeleton.m_head = in.m_head;
+    // Without a limb only the lower bone is cleared: the upper bone keeps what this output record
+    // held, the previous frame's with the single-threaded engine's one record and the one of three
+    // runs back with the multithreaded ring of three, so the two modes differ on such frames.
     const auto takeLimb = [](CLimb& limb, int32_t count, const std::shared_ptr<CLimb>& found) {
         if (count >= 1 && found) {
             limb.Set(found);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -379,4 +380,77 @@ TEST(EngineSequenceDrops, AStillPlayerCalibratesWhileHoldingThePoseWhateverFrame
         EXPECT_LE(std::abs(static_cast<float>(d.hipCenter.x) - truth.joints[0].x), 10.0f);
     }
     CCalibrationData::GetInstance().Reset();
+}
+
+namespace {
+
+bool SamePoint(const CPoint& a, const CPoint& b) { return a.x == b.x && a.y == b.y; }
+
+// A side whose lower bone is unset: the 2D builder keeps that arm's upper bone from the output
+// record it writes, whose last use was the frame before with one record (single-threaded) and the
+// run three before with three (multithreaded); the shoulder and the joints placed from it differ.
+bool HasArmlessSide(const Delivered& d)
+{
+    return !Found(d.arm[0][2]) || !Found(d.arm[1][2]);
+}
+
+} // namespace
+
+// The data set's player video through WAIT, BACKGROUND, CALIB and into STEADY in both threading
+// modes: the same state, head and forearms on every frame, and the same whole skeleton on every
+// frame where both arms were found. No frame is lost or taken late by the hand-over to the worker.
+TEST(EngineThreadingModes, DeliverTheSameSkeletonsOnThePlayerVideo)
+{
+    const scenegen::SceneGenerator generator(scenegen::PlayerScene());
+    // The sanitizers' builds, many times slower, take the hand-over of the first states only.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const int count = std::min(generator.FrameCount(), 120);
+#else
+    const int count = std::min(generator.FrameCount(), 1200);
+#endif
+    std::map<uint32_t, Delivered> runs[2];
+    for (const bool multithreaded : {false, true}) {
+        ScratchConfig config({Threading(multithreaded)});
+        RegistryScope scope(enginerun::RecordingRows());
+        CCalibrationData::GetInstance().Reset();
+        StatesDriver driver;
+        ASSERT_TRUE(driver.Init());
+        for (int i = 0; i < count; ++i) {
+            const scenegen::Frame frame = generator.Render(i);
+            driver.Run(frame.rgb, static_cast<uint32_t>(i + 1), frame.truth.timeMs + 1000);
+        }
+        ASSERT_TRUE(driver.WaitForDeliveries());
+        std::lock_guard<std::mutex> lock(driver.updater->mutex);
+        runs[multithreaded] = driver.updater->delivered;
+        CCalibrationData::GetInstance().Reset();
+    }
+    ASSERT_EQ(runs[0].size(), static_cast<size_t>(count));
+    ASSERT_EQ(runs[1].size(), static_cast<size_t>(count));
+    int steady = 0, armless = 0;
+    for (const auto& [id, a] : runs[0]) {
+        SCOPED_TRACE("frame " + std::to_string(id));
+        const Delivered& b = runs[1].at(id);
+        ASSERT_EQ(a.state, b.state);
+        ASSERT_EQ(a.hasSkeleton, b.hasSkeleton);
+        steady += a.state == STEADY ? 1 : 0;
+        EXPECT_EQ(a.headX, b.headX);
+        EXPECT_EQ(a.headY, b.headY);
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_TRUE(SamePoint(a.arm[side][1], b.arm[side][1])) << "elbow " << side;
+            EXPECT_TRUE(SamePoint(a.arm[side][2], b.arm[side][2])) << "hand " << side;
+        }
+        ASSERT_EQ(HasArmlessSide(a), HasArmlessSide(b));
+        if (HasArmlessSide(a)) {
+            armless += a.hasSkeleton ? 1 : 0;
+            continue;
+        }
+        EXPECT_TRUE(SamePoint(a.arm[0][0], b.arm[0][0]) && SamePoint(a.arm[1][0], b.arm[1][0])) << "shoulders";
+        EXPECT_TRUE(SamePoint(a.shoulderCenter, b.shoulderCenter) && SamePoint(a.spine, b.spine) &&
+                    SamePoint(a.hipCenter, b.hipCenter))
+            << "middle joints";
+    }
+    std::printf("%d frames, %d in STEADY, %d skeletons with an arm not found\n", count, steady, armless);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    EXPECT_GT(steady, 100);
+#endif
 }

@@ -49,6 +49,7 @@ TEST(Sobel, VerticalStepEdge)
 
 TEST(Sobel, VectorMatchesScalarAndFramesAreZero)
 {
+    vectorbodies::ReportUnreached(vectorbodies::HasAvx512BW(), "SobelX/Y/F/B's 32-pixel AVX-512BW body");
     kt::ForEachSimdLevel([&] {
         struct Fn {
             const char* name;
@@ -182,6 +183,7 @@ TEST(ThinEdgeBinary, PlateauThresholdAndFrame)
 
 TEST(ThinEdgeBinary, VectorMatchesScalar)
 {
+    vectorbodies::ReportUnreached(vectorbodies::HasAvx512BW(), "ThinEdgeBinary's 32-pixel AVX-512BW body");
     const int w = 320, h = 240;
     // Coarse values so that ties are frequent; a few above 32767 check the unsigned comparison.
     auto m = std::vector<uint16_t>(w * h);
@@ -205,6 +207,7 @@ TEST(ThinEdgeBinary, VectorMatchesScalar)
 
 TEST(SobelThinEdges, OnePassMatchesTheSeparateScalarKernels)
 {
+    vectorbodies::ReportUnreached(vectorbodies::HasAvx512BW(), "SobelThinEdges' one-pass AVX-512BW body");
     // 38 columns is the narrowest one-pass image; 37 and the small ones take the separate kernels.
     const int sizes[][2] = {{320, 240}, {38, 7}, {37, 9}, {37, 40}, {36, 40}, {70, 5}, {100, 3}, {64, 33}, {12, 12}};
     kt::ForEachSimdLevel([&] {
@@ -393,6 +396,7 @@ TEST(GaussianLPF, BinomialSmoothingWithReplicatedBorder)
 // form, at every level. Buffers are exactly the map's size.
 TEST(GaussianLPF, EqualsOpenCVAndPlainAtEveryLevel)
 {
+    vectorbodies::ReportUnreached(vectorbodies::HasAvx512BW(), "GaussianLPFData's 32-pixel AVX-512BW rows");
     const cv::Mat kernel = (cv::Mat_<float>(3, 1) << 0.25f, 0.5f, 0.25f);
     uint32_t seed = 1;
     for (const int w : {1, 2, 15, 16, 17, 32, 33, 70, 320}) {

@@ -45,6 +45,10 @@ TEST(VectorState, KernelsReturnWithTheUpperStateClean)
     if (UpperStateInUse() < 0) {
         GTEST_SKIP() << "the processor does not report the state in use";
     }
+    vectorbodies::ReportUnreached(vectorbodies::HasAvx512BW(), "the edge kernels' AVX-512BW bodies");
+    vectorbodies::ReportUnreached(vectorbodies::HasAvx512F(), "IntegrateImage's AVX-512F two-row body");
+    vectorbodies::ReportUnreached(vectorbodies::HasAvx512VbmiVnni(),
+                                  "IntegrateImage's 64-pixel AVX-512 body (VBMI, VNNI)");
     const int maxW = 333, maxH = 37;
     const auto gray = kt::RandomBytes(maxW * maxH * 4, 91);
     const auto mask = kt::RandomMask(maxW * maxH, 92, 40);

@@ -23,6 +23,8 @@ int DirectSum(const std::vector<uint8_t>& g, int w, int x0, int y0, int x1, int 
 
 TEST(IntegrateImage, InclusiveSumsAndRowForm)
 {
+    vectorbodies::ReportUnreached(vectorbodies::HasAvx512VbmiVnni(), "IntegrateImage's 64-pixel AVX-512 body (VBMI, VNNI)");
+    vectorbodies::ReportUnreached(vectorbodies::HasAvx512F(), "IntegrateImage's AVX-512F two-row body");
     kt::ForEachSimdLevel([&] {
         // Widths around the vector steps (16 and 64 pixels, and the last full step before a part
         // one), and a saturated map for the largest sums.

@@ -15,6 +15,7 @@
 #include "head/FaceCascade.h"
 #include "osutils/ImageType.h"
 #include "scenegen/SceneGen.h"
+#include "skeleton_framework_testing/VectorBodies.h"
 
 namespace {
 
@@ -328,6 +329,7 @@ static int CompareWindowEvaluation(CFaceDetectCv& detector, const uint8_t* pixel
 
 TEST(CascadeKernels, WindowEvaluationMatchesTheScalarReference)
 {
+    vectorbodies::ReportUnreached(vectorbodies::HasAvx512F(), "EvaluateWindows' AVX-512F body");
     CFaceDetectCv detector;
     detector.LoadCascades("");
     // A textured image with bright and dark blobs, so that windows stop at many different stages.
@@ -373,6 +375,7 @@ const char* const kPixelProbes =
 
 TEST(CascadeKernels, EveryLaneReadsItsOwnWindow)
 {
+    vectorbodies::ReportUnreached(vectorbodies::HasAvx512F(), "EvaluateWindows' AVX-512F body");
     CFaceDetectCv detector;
     ASSERT_TRUE(detector.LoadCascadeText(0, kPixelProbes, std::strlen(kPixelProbes)));
     FaceCascade& cascade = *const_cast<FaceCascade*>(detector.Cascade(0));
@@ -441,6 +444,7 @@ TEST(CascadeKernels, EveryLaneReadsItsOwnWindow)
 
 TEST(FaceDetector, SameFacesAtEveryVectorLevel)
 {
+    vectorbodies::ReportUnreached(vectorbodies::HasAvx512F(), "EvaluateWindows' AVX-512F body");
     CFaceDetectCv detector;
     detector.LoadCascades("");
     const scenegen::Frame frame = GeneratedFace();

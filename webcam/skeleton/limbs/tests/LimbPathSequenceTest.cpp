@@ -286,8 +286,11 @@ TEST(LimbPathSequence, EvidenceOfEachFrameIsFreeOfEarlierFrames)
         ASSERT_EQ(fresh.Init(), RC_OK);
         ASSERT_EQ(fresh.ProcessFrame(frame), RC_OK);
         for (int k = 0; k < CLimbPathFinder::kOrientations; ++k) {
+            // The orientations that read the diagonals have no tube image of their own.
             const uint8_t* a = chain.finder.TubesDirMap(k);
-            ASSERT_TRUE(std::equal(a, a + limbpath::kSearchPixels, fresh.TubesDirMap(k))) << "frame " << i << " " << k;
+            ASSERT_EQ(a == nullptr, fresh.TubesDirMap(k) == nullptr) << k;
+            ASSERT_TRUE(a == nullptr || std::equal(a, a + limbpath::kSearchPixels, fresh.TubesDirMap(k)))
+                << "frame " << i << " " << k;
             // Short sleeves build two arm maps; the third keeps what it had.
             for (int m = 0; m < (longSleeve ? 3 : 2); ++m) {
                 const uint8_t* e = chain.finder.DirMap(m, k);

@@ -7,6 +7,7 @@
 #include "framework/CCalibrationData.h"
 #include "framework/kernels/SimdLevel.h"
 #include "limbs/CSkeletonPalmDetector.h"
+#include "skeleton_framework_testing/VectorBodies.h"
 #include "tests/LimbTestFrames.h"
 
 using namespace limbtest;
@@ -147,6 +148,7 @@ TEST(PalmDetector, InitClearsEveryBuffer)
 
 TEST(PalmDetector, HeatMapMatchesItsRulesAtEveryVectorLevel)
 {
+    vectorbodies::ReportUnreached(vectorbodies::HasAvx512BW(), "ThinEdgeBinary's 32-pixel AVX-512BW body");
     CalibrationScope calibration(true);
     const PalmScene scene(100, 80, 190, 170);
     for (int state : {-1, 3}) {

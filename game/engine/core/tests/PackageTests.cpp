@@ -644,11 +644,12 @@ TEST_F(PackageTest, DamagedBinaryValueStopsTheReadingThere) {
     CBaseClass* first = made[0];
     const std::string reference =
         BinaryOf(scratch, [&](CStructuredStorage& s) { ObjectPointerSerializer()->Write(&first, s); });
-    // V1's link held in place (code 3, then the object), as a save writes an object of its package.
+    // V1's link held in place (code 3, then the object with the local Id a save gives an object
+    // without one).
     std::string middle = bytes(made[1], "ID_V1");
     const size_t linked = middle.find(key("Link") + reference);
     ASSERT_NE(linked, std::string::npos);
-    middle.replace(linked + 2, reference.size(), "\x03" + bytes(inner, ""));
+    middle.replace(linked + 2, reference.size(), "\x03" + bytes(inner, "_ID_LOCAL_0"));
     const std::string head = std::string(1, '\0') + bytes(made[0], "ID_V0");
     const std::string text = head + middle + bytes(made[2], "ID_V2");
 
@@ -679,6 +680,8 @@ TEST_F(PackageTest, DamagedBinaryValueStopsTheReadingThere) {
     const size_t link = v1 + linked + 2, held = link + 1;
     const size_t count = at(key("Items") + std::string("\x02\0\0\0", 4), held, 2);
     const std::string enabled = key("Enabled") + "\x01" + key("Count");
+    // Inner's null link and empty array: the bytes after them read well, were the reading to go on.
+    const std::string empty = key("Link") + std::string(1, '\0') + key("Items");
     const struct {
         const char* what;
         size_t at;
@@ -688,6 +691,10 @@ TEST_F(PackageTest, DamagedBinaryValueStopsTheReadingThere) {
         {"the code of a reference", link, '\x07', {"CTestValues::Link of \"V1\" : Unknown reference code 7"}},
         {"the code of an element", count + 4, '\xFF', {"CTestValues::Items[0] of \"V1\" : Unknown reference code 255"}},
         {"an element count below zero", count + 3, '\x80', {"CTestValues::Items of \"V1\" : Unreadable value"}},
+        {"the code of a null reference", at(empty, held, 2), '\x07',
+         {"CTestValues::Link of \"Inner\" : Unknown reference code 7"}},
+        {"the count of an empty array", at(empty, held, 8), '\x80',
+         {"CTestValues::Items of \"Inner\" : Unreadable value"}},
         {"a bool", at(enabled, v1, 2), '\x02', {"CTestValues::Enabled of \"V1\" : Unreadable value"}},
         {"a flag", at(key("IsOn") + "\x01", v1, 2), '\x02', {"CTestValues::IsOn of \"V1\" : Unreadable value"}},
         {"the class of an object held in place", held + 3, static_cast<char>(text[held + 3] ^ 1),

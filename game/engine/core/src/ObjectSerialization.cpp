@@ -469,11 +469,13 @@ Result LoadProperties(CBaseClass* object, CStructuredStorage& storage, int32_t g
     if (storage.IsBinary()) {
         uint16_t index = 0;
         while (Succeeded(h.ReadUInt16(index)) && index != 0xFFFF) {
-            if (index >= properties.size()) {
+            // An action holds no value: the bytes after its index would be read as the next index.
+            const bool outside = index >= properties.size();
+            if (outside || properties[index]->GetCategory() == kCategoryAction) {
                 const std::string& name = object->GetName();
                 LoadWarning(object->GetClassName() + (name.empty() ? "" : " of \"" + name + "\"") +
                             " : property index " + std::to_string(index) +
-                            " out of range; the rest of the file is not read.\n");
+                            (outside ? " out of range" : " names an action") + "; the rest of the file is not read.\n");
                 if (ctx) ctx->aborted = true;
                 return h.SetReadError(kErrIncorrectData);
             }

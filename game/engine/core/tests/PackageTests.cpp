@@ -73,6 +73,7 @@ public:
     int32_t GetItemCount() const { return static_cast<int32_t>(m_items.Count()); }
     CTestValues* GetItemAt(int32_t i) const { return static_cast<CTestValues*>(m_items[static_cast<size_t>(i)]); }
     void SetItemAt(int32_t i, CTestValues* v) { m_items.SetAt(static_cast<size_t>(i), v); }
+    void Reset() {}
 
     bool enabled = false;
     int32_t count = 0;
@@ -112,6 +113,7 @@ void CTestValues::RegisterProperties(CClassInfo* ci) {
     items.getAt = &CTestValues::GetItemAt;
     items.setAt = &CTestValues::SetItemAt;
     RegisterArrayProperty<CTestValues*>(ci, "Items", items, "CTestValues");
+    RegisterActionProperty<CTestValues>(ci, "Reset", &CTestValues::Reset);
 }
 
 std::string ReadText(const std::string& path) {
@@ -703,6 +705,8 @@ TEST_F(PackageTest, DamagedBinaryValueStopsTheReadingThere) {
          {"CTestValues::Enabled of \"Inner\" : Unreadable value"}},
         {"a property index of an object held in place", at(enabled, held, 4), '\x40',
          {"CTestValues of \"Inner\" : property index 16391 out of range"}},
+        {"a property index that names an action", at(enabled, v1, 3), key("Reset")[0],
+         {"CTestValues of \"V1\" : property index " + std::to_string(key("Reset")[0]) + " names an action"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

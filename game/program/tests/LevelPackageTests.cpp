@@ -1,4 +1,5 @@
-// The game's shipped level packages, loaded through the package manager and saved unchanged.
+// The game's shipped level packages, loaded through the package manager without a warning and saved
+// unchanged.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,6 +48,8 @@ TEST_F(LevelPackageTest, EveryShippedLevelIsSavedBackByteForByte) {
             CPackageManager::Get()->LoadPackageFile(MakeFilename("Quillmoor\\Games\\ZovoVize\\Quillmoor\\Levels\\" + name + ".pkg", kFolderData));
         ASSERT_NE(package, nullptr);
         ASSERT_GT(package->GetObjectCount(), 0);
+        EXPECT_FALSE(package->IsReadInPart());
+        EXPECT_TRUE(Warnings().empty()) << Warnings().front();
         const std::string saved = m_dir + name + ".pkg";
         package->SetFilename(CFilename(saved, name + ".pkg", false));
         ASSERT_EQ(CPackageManager::Get()->SavePackage(package), kOk) << (Warnings().empty() ? "" : Warnings().back());

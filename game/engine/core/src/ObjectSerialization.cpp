@@ -261,10 +261,15 @@ public:
             out = ReadObject(s);
             AddToLoadingPackage(out);
             if (manager) manager->PopLoadState();
+            if (!out && h.HasError())
+                LoadWarning(ValueBeingLoaded() +
+                            " : The object held in place cannot be read; the rest of the file is not read.\n");
             break;
         default:
-            LoadWarning("Unknown reference code " + std::to_string(code) + ".\n");
-            return s.SetResult(kErrIncorrectData);
+            // Only binary storage gets here: nothing tells how long the value is.
+            LoadWarning(ValueBeingLoaded() + " : Unknown reference code " + std::to_string(code) +
+                        "; the rest of the file is not read.\n");
+            return s.SetResult(h.SetReadError(kErrIncorrectData));
         }
         return s.SetResult(h.HasError() ? h.GetErrorCode() : kOk);
     }
@@ -403,8 +408,10 @@ CBaseClass* ReadObject(CStructuredStorage& storage) {
     if (!object) {
         LoadWarning("Unknown class \"" + className + "\": object skipped.\n");
         if (storage.IsBinary() || className.empty()) {
-            // Nothing tells where a binary object of an unknown class ends.
+            // Nothing tells where a binary object of an unknown class ends: the reading stops,
+            // that of an object holding it included.
             if (CPackageLoadContext* ctx = LoadContext()) ctx->aborted = true;
+            if (storage.IsBinary()) h.SetReadError(kErrIncorrectData);
         } else {
             SkipObjectBody(storage);
         }
@@ -445,26 +452,35 @@ Result LoadProperties(CBaseClass* object, CStructuredStorage& storage, int32_t g
     if (ctx) ctx->owner = object;
     std::vector<CPropertyInfo*> properties;
     object->GetProperties(properties);
-    auto track = [&](CPropertyInfo* p) {
-        if (!ctx) return;
-        ctx->owner = object;
-        ctx->property = p;
-        ctx->index = -1;
+    auto load = [&](CPropertyInfo* p) {
+        if (ctx) {
+            ctx->owner = object;
+            ctx->property = p;
+            ctx->index = -1;
+        }
+        const size_t logged = ctx ? ctx->log.size() : 0;
+        p->Load(object, storage, group == 0);
+        // A value its type cannot take stops the reading here; one read inside it may have
+        // said so already.
+        if (h.HasError() && h.GetErrorCode() == kErrIncorrectData && (!ctx || ctx->log.size() == logged))
+            LoadWarning(ValueBeingLoaded() + " : Unreadable value; the rest of the file is not read.\n");
     };
 
     if (storage.IsBinary()) {
         uint16_t index = 0;
         while (Succeeded(h.ReadUInt16(index)) && index != 0xFFFF) {
-            if (index >= properties.size()) {
-                LoadWarning(object->GetClassName() + ": property index " + std::to_string(index) +
-                            " out of range; the rest of the file is not read.\n");
+            // An action holds no value: the bytes after its index would be read as the next index.
+            const bool outside = index >= properties.size();
+            if (outside || properties[index]->GetCategory() == kCategoryAction) {
+                const std::string& name = object->GetName();
+                LoadWarning(object->GetClassName() + (name.empty() ? "" : " of \"" + name + "\"") +
+                            " : property index " + std::to_string(index) +
+                            (outside ? " out of range" : " names an action") + "; the rest of the file is not read.\n");
                 if (ctx) ctx->aborted = true;
-                return kErrIncorrectData;
+                return h.SetReadError(kErrIncorrectData);
             }
-            CPropertyInfo* p = properties[index];
-            track(p);
             // A value sent to the wrong group only reaches the setters that exist.
-            p->Load(object, storage, group == 0);
+            load(properties[index]);
         }
         return h.HasError() ? h.GetErrorCode() : kOk;
     }
@@ -485,13 +501,7 @@ Result LoadProperties(CBaseClass* object, CStructuredStorage& storage, int32_t g
         h.ReadChar(equals);
         CPropertyInfo* p = object->FindProperty(name);
         if (p && p->IsSaved() && InGroup(p, group)) {
-            track(p);
-            const size_t logged = ctx ? ctx->log.size() : 0;
-            p->Load(object, storage, group == 0);
-            // A value its type cannot take stops the reading here; one read inside it may have
-            // said so already.
-            if (h.HasError() && h.GetErrorCode() == kErrIncorrectData && (!ctx || ctx->log.size() == logged))
-                LoadWarning(ValueBeingLoaded() + " : Unreadable value; the rest of the file is not read.\n");
+            load(p);
         } else if (p && p->IsSaved()) {
             LoadWarning(object->GetClassName() + "::" + name + " : Property in the wrong group, skipped.\n");
             SkipUnknownProperty(nullptr, name, storage, group);

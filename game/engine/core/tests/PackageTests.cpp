@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
 #include "core/CStructuredStorage.h"
+#include "core/Converters.h"
 #include "core/ClassRegistration.h"
 #include "core/FilePaths.h"
 #include "core/ObjectSerialization.h"
@@ -70,6 +73,7 @@ public:
     int32_t GetItemCount() const { return static_cast<int32_t>(m_items.Count()); }
     CTestValues* GetItemAt(int32_t i) const { return static_cast<CTestValues*>(m_items[static_cast<size_t>(i)]); }
     void SetItemAt(int32_t i, CTestValues* v) { m_items.SetAt(static_cast<size_t>(i), v); }
+    void Reset() {}
 
     bool enabled = false;
     int32_t count = 0;
@@ -109,6 +113,7 @@ void CTestValues::RegisterProperties(CClassInfo* ci) {
     items.getAt = &CTestValues::GetItemAt;
     items.setAt = &CTestValues::SetItemAt;
     RegisterArrayProperty<CTestValues*>(ci, "Items", items, "CTestValues");
+    RegisterActionProperty<CTestValues>(ci, "Reset", &CTestValues::Reset);
 }
 
 std::string ReadText(const std::string& path) {
@@ -181,6 +186,38 @@ protected:
         EXPECT_EQ(m_manager->SavePackage(whole), kOk);
         Unload(whole);
         return ReadText(m_tmp.Path() + "Whole.pkg");
+    }
+
+    // An initialised object with a value of every kind, all but Enabled other than their defaults.
+    static CTestValues* Values(const std::string& name, bool enabled) {
+        auto* v = static_cast<CTestValues*>(CTestValues::CreateInstance());
+        v->SetName(name);
+        v->SetFlag(CTestValues::IsOnBit, true);
+        v->Initialize();
+        v->SetEnabled(enabled);
+        v->SetCount(12);
+        v->SetSpeed(0.5f);
+        v->SetTint(CColor(1.0f, 0.5f, 0.0f, 1.0f));
+        v->SetOffset(CVector3(1.0f, 2.0f, 3.0f));
+        v->SetPlacement(CMatrix::Identity());
+        v->SetSide(test::TEST_SIDE_Right);
+        return v;
+    }
+
+    // V0, V1 and V2 (Ids ID_V0..ID_V2) as Values makes them; V1 and V2 link to V0 and hold it twice.
+    static std::vector<CTestValues*> ThreeValues(bool enabled) {
+        std::vector<CTestValues*> made;
+        for (int i = 0; i < 3; ++i) {
+            CTestValues* v = Values("V" + std::to_string(i), enabled);
+            v->SetId("ID_V" + std::to_string(i));
+            if (i > 0) {
+                v->SetLink(made[0]);
+                v->AddItem(made[0]);
+                v->AddItem(made[0]);
+            }
+            made.push_back(v);
+        }
+        return made;
     }
 
     // Two saves of a package read in part: the first keeps the file as it was beside the new one
@@ -451,28 +488,7 @@ TEST_F(PackageTest, UnreadableValueIsNamedAndTheFileKeptAside) {
     static const ClassInfoGetter table[] = {&CTestValues::GetClassInfo};
     RegisterClassTable(table, 1);
     CPackage* whole = m_manager->CreatePackage(Name("Values.pkg"));
-    std::vector<CTestValues*> made;
-    for (int i = 0; i < 3; ++i) {
-        auto* v = static_cast<CTestValues*>(CTestValues::CreateInstance());
-        v->SetName("V" + std::to_string(i));
-        v->SetFlag(CTestValues::IsOnBit, true);
-        v->Initialize();
-        v->SetId("ID_V" + std::to_string(i));
-        v->SetEnabled(false);
-        v->SetCount(12);
-        v->SetSpeed(0.5f);
-        v->SetTint(CColor(1.0f, 0.5f, 0.0f, 1.0f));
-        v->SetOffset(CVector3(1.0f, 2.0f, 3.0f));
-        v->SetPlacement(CMatrix::Identity());
-        v->SetSide(test::TEST_SIDE_Right);
-        if (i > 0) {
-            v->SetLink(made[0]);
-            v->AddItem(made[0]);
-            v->AddItem(made[0]);
-        }
-        whole->AddObject(v);
-        made.push_back(v);
-    }
+    for (CTestValues* v : ThreeValues(false)) whole->AddObject(v);
     ASSERT_EQ(m_manager->SavePackage(whole), kOk);
     Unload(whole);
     const std::string text = ReadText(m_tmp.Path() + "Values.pkg");
@@ -577,6 +593,158 @@ TEST_F(PackageTest, EnumerationValueOutsideItsTableKeepsItsNumber) {
         EXPECT_FALSE(p->IsReadInPart());
         EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
         Unload(p);
+    }
+}
+
+// The text of every saved value property of an object, by property name.
+std::map<std::string, std::string> SavedValues(CBaseClass* object) {
+    std::vector<CPropertyInfo*> properties;
+    object->GetProperties(properties);
+    std::map<std::string, std::string> values;
+    for (CPropertyInfo* p : properties)
+        if (p->IsSaved() && p->GetCategory() == kCategoryValue) p->ToString(object, values[p->GetName()]);
+    return values;
+}
+
+// The bytes the writer puts into a binary storage file.
+std::string BinaryOf(const std::string& path, const std::function<void(CStructuredStorage&)>& write) {
+    {
+        CFileStream out;
+        if (out.Open(path, CFileStream::kWrite, true) != kOk) return {};
+        CStructuredStorage storage(&out);
+        write(storage);
+    }
+    return ReadText(path);
+}
+
+// A binary package of three objects of every value kind, the middle one holding a fourth in place,
+// with one byte of the middle one damaged: nothing tells where the bytes after a value that cannot
+// be read begin, so the reading stops there. No object gets a value the file did not give it, the
+// warning names the object and the property, and the first save keeps the file aside.
+TEST_F(PackageTest, DamagedBinaryValueStopsTheReadingThere) {
+    static const ClassInfoGetter table[] = {&CTestValues::GetClassInfo};
+    RegisterClassTable(table, 1);
+    auto* fresh = static_cast<CTestValues*>(CTestValues::CreateInstance());
+    fresh->Initialize();
+    const std::map<std::string, std::string> defaults = SavedValues(fresh);
+    fresh->Uninitialize();
+
+    const std::vector<CTestValues*> made = ThreeValues(true);
+    CTestValues* inner = Values("Inner", true);
+    std::vector<CPropertyInfo*> properties;
+    inner->GetProperties(properties);
+    auto key = [&](const std::string& name) {
+        for (size_t i = 0; i < properties.size(); ++i)
+            if (properties[i]->GetName() == name) return std::string{static_cast<char>(i), static_cast<char>(i >> 8)};
+        ADD_FAILURE() << name;
+        return std::string();
+    };
+    const std::string scratch = m_tmp.Path() + "Piece.bin";
+    auto bytes = [&](CBaseClass* v, const std::string& id) {
+        return BinaryOf(scratch, [&](CStructuredStorage& s) { SaveObject(v, s, id); });
+    };
+    CBaseClass* first = made[0];
+    const std::string reference =
+        BinaryOf(scratch, [&](CStructuredStorage& s) { ObjectPointerSerializer()->Write(&first, s); });
+    // V1's link held in place (code 3, then the object with the local Id a save gives an object
+    // without one).
+    std::string middle = bytes(made[1], "ID_V1");
+    const size_t linked = middle.find(key("Link") + reference);
+    ASSERT_NE(linked, std::string::npos);
+    middle.replace(linked + 2, reference.size(), "\x03" + bytes(inner, "_ID_LOCAL_0"));
+    const std::string head = std::string(1, '\0') + bytes(made[0], "ID_V0");
+    const std::string text = head + middle + bytes(made[2], "ID_V2");
+
+    std::map<std::string, std::map<std::string, std::string>> file;
+    for (CTestValues* v : made) file[v->GetName()] = SavedValues(v);
+    file["Inner"] = SavedValues(inner);
+    file["V1"]["Link"] = "CTestValues:Inner";
+    for (CTestValues* v : made) v->Uninitialize();
+    inner->Uninitialize();
+
+    CPackage* whole = LoadDamaged("Bin.pkg", text);
+    EXPECT_EQ(NamesRead(whole), (std::vector<std::string>{"V0", "V1", "Inner", "V2"}));
+    for (const auto& [name, values] : file) {
+        CBaseClass* o = FindObject(whole, name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_EQ(SavedValues(o), values) << name;
+    }
+    EXPECT_FALSE(whole->IsReadInPart());
+    EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
+    Unload(whole);
+
+    const size_t v1 = head.size(), v2 = head.size() + middle.size();
+    auto at = [&](const std::string& what, size_t from, size_t offset) {
+        const size_t found = text.find(what, from);
+        EXPECT_LT(found, v2) << "not in V1";
+        return found == std::string::npos ? 0 : found + offset;
+    };
+    const size_t link = v1 + linked + 2, held = link + 1;
+    const size_t count = at(key("Items") + std::string("\x02\0\0\0", 4), held, 2);
+    const std::string enabled = key("Enabled") + "\x01" + key("Count");
+    // Inner's null link and empty array: the bytes after them read well, were the reading to go on.
+    const std::string empty = key("Link") + std::string(1, '\0') + key("Items");
+    const struct {
+        const char* what;
+        size_t at;
+        char byte;
+        std::vector<std::string> warned;
+    } cases[] = {
+        {"the code of a reference", link, '\x07', {"CTestValues::Link of \"V1\" : Unknown reference code 7"}},
+        {"the code of an element", count + 4, '\xFF', {"CTestValues::Items[0] of \"V1\" : Unknown reference code 255"}},
+        {"an element count below zero", count + 3, '\x80', {"CTestValues::Items of \"V1\" : Unreadable value"}},
+        {"the code of a null reference", at(empty, held, 2), '\x07',
+         {"CTestValues::Link of \"Inner\" : Unknown reference code 7"}},
+        {"the count of an empty array", at(empty, held, 8), '\x80',
+         {"CTestValues::Items of \"Inner\" : Unreadable value"}},
+        {"a bool", at(enabled, v1, 2), '\x02', {"CTestValues::Enabled of \"V1\" : Unreadable value"}},
+        {"a flag", at(key("IsOn") + "\x01", v1, 2), '\x02', {"CTestValues::IsOn of \"V1\" : Unreadable value"}},
+        {"the class of an object held in place", held + 3, static_cast<char>(text[held + 3] ^ 1),
+         {"Unknown class", "CTestValues::Link of \"V1\" : The object held in place cannot be read"}},
+        {"a value of an object held in place", at(enabled, held, 2), '\x02',
+         {"CTestValues::Enabled of \"Inner\" : Unreadable value"}},
+        {"a property index of an object held in place", at(enabled, held, 4), '\x40',
+         {"CTestValues of \"Inner\" : property index 16391 out of range"}},
+        {"a property index that names an action", at(enabled, v1, 3), key("Reset")[0],
+         {"CTestValues of \"V1\" : property index " + std::to_string(key("Reset")[0]) + " names an action"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = text;
+        damaged[c.at] = c.byte;
+        CPackage* p = LoadDamaged("Bin.pkg", damaged);
+        ASSERT_EQ(g_warnings.size(), 1u);
+        for (const std::string& part : c.warned)
+            EXPECT_NE(g_warnings[0].find(part), std::string::npos) << part << "\n" << g_warnings[0];
+        EXPECT_TRUE(p->IsReadInPart());
+        // The object before the damage is whole, the one after it is not read; every value read is
+        // the file's, the rest keep their defaults.
+        const std::vector<std::string> read = NamesRead(p);
+        ASSERT_NE(FindObject(p, "V0"), nullptr);
+        EXPECT_EQ(SavedValues(FindObject(p, "V0")), file["V0"]);
+        EXPECT_EQ(FindObject(p, "V2"), nullptr);
+        for (int32_t i = 0; i < p->GetObjectCount(); ++i) {
+            CBaseClass* o = p->GetObjectAt(i);
+            if (!o) continue;
+            ASSERT_EQ(file.count(o->GetName()), 1u) << o->GetName();
+            const std::map<std::string, std::string>& values = file[o->GetName()];
+            for (const auto& [property, value] : SavedValues(o)) {
+                const auto given = values.find(property);
+                const bool known = value == defaults.at(property) || (given != values.end() && value == given->second);
+                EXPECT_TRUE(known) << o->GetName() << "::" << property << " = " << value;
+            }
+            auto* v = static_cast<CTestValues*>(o);
+            EXPECT_LE(v->GetItemCount(), o->GetName() == "V1" ? 2 : 0) << o->GetName();
+            for (int32_t e = 0; e < v->GetItemCount(); ++e)
+                EXPECT_TRUE(v->GetItemAt(e) && v->GetItemAt(e)->GetName() == "V0") << o->GetName() << " element " << e;
+        }
+        ExpectSavesKeepTheFileAside(p, "Bin.pkg", damaged);
+        Unload(p);
+        g_warnings.clear();
+        CPackage* reread = Load("Bin.pkg");
+        EXPECT_FALSE(reread->IsReadInPart());
+        for (const std::string& name : read) EXPECT_NE(FindObject(reread, name), nullptr) << name;
+        Unload(reread);
     }
 }
 

@@ -70,6 +70,9 @@ public:
     // Puts back the character just read.
     Result UngetChar(char c);
     Result SkipBlanks();
+    // Stores a failure that a reader above the tokens found (a value whose end in the stream is
+    // not known), so that the reading stops as after a failed read.
+    Result SetReadError(Result code) { return Fail(code); }
 
     // output[i] = input[i] ^ key[i % 24], then a terminating zero; its own inverse.
     static void ScrambleString(char* output, const char* input, size_t length);

@@ -274,7 +274,8 @@ public:
         if (storage.IsBinary()) {
             int32_t count = 0;
             if (Result r = h.ReadInt32(count); Failed(r)) return storage.SetResult(r);
-            if (count < 0) return storage.SetResult(kErrIncorrectData);
+            // Nothing tells where the elements end: the reading stops here.
+            if (count < 0) return storage.SetResult(h.SetReadError(kErrIncorrectData));
             if (m_ops.reserve) Call(m_ops.reserve, o, std::min(count, kMaxReserve));
             for (int32_t i = 0; i < count; ++i) {
                 if (Result r = LoadElement(o, storage, ser, i); Failed(r)) return r;

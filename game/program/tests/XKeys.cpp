@@ -306,6 +306,24 @@ bool StepOntoAndClick(const std::string& display, unsigned long window, int from
     return ok;
 }
 
+bool MovePointerInSteps(const std::string& display, int dx, int dy, int steps, int pauseMs, bool absolute) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    Window root = 0, child = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned mask = 0;
+    bool ok = XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &windowX, &windowY, &mask) != 0;
+    if (!absolute) XChangePointerControl(d, True, True, 1, 1, 1);
+    for (int i = 1; ok && i <= steps; ++i) {
+        if (i > 1) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        ok = (absolute ? XTestFakeMotionEvent(d, DefaultScreen(d), x + dx * i, y + dy * i, CurrentTime)
+                       : XTestFakeRelativeMotionEvent(d, dx, dy, CurrentTime)) != 0;
+        XSync(d, False);
+    }
+    XCloseDisplay(d);
+    return ok;
+}
+
 bool PointerPosition(const std::string& display, unsigned long window, int& x, int& y) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;

@@ -39,6 +39,12 @@ bool DoubleClick(const std::string& display, unsigned long window, int x, int y)
 // program reads the motion and the press together); releases it once the press was held.
 bool StepOntoAndClick(const std::string& display, unsigned long window, int fromX, int fromY, int x, int y, int step);
 
+// Moves the pointer `steps` times by (dx, dy), `pauseMs` between the steps as a hand makes them: with
+// `absolute` each step to a point (dx, dy) further from where the pointer was when called, as a
+// tablet or a virtual machine's pointer reports it; otherwise by a mouse's relative motion, the
+// server's pointer acceleration off (each step moves the pointer by (dx, dy) from wherever it is).
+bool MovePointerInSteps(const std::string& display, int dx, int dy, int steps, int pauseMs, bool absolute);
+
 // Where the pointer is, in the window's client area.
 bool PointerPosition(const std::string& display, unsigned long window, int& x, int& y);
 

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -28,9 +29,12 @@ using Clock = std::chrono::steady_clock;
 
 // A stand-in program on `display`: a small window that, every `gapMs`, reads the primary button's
 // state (as the program reads its input once a frame) and puts a frame (PutImage), noting the state.
+// Given several gaps, the n-th comes after the n-th frame, the last one repeated.
 class SlowFrames {
 public:
-    SlowFrames(const std::string& display, int gapMs) : thread([this, display, gapMs] { Run(display, gapMs); }) {}
+    SlowFrames(const std::string& display, int gapMs) : SlowFrames(display, std::vector<int>{gapMs}) {}
+    SlowFrames(const std::string& display, std::vector<int> gapsMs)
+        : thread([this, display, gaps = std::move(gapsMs)] { Run(display, gaps); }) {}
     ~SlowFrames() {
         {
             std::lock_guard<std::mutex> guard(lock);
@@ -51,7 +55,7 @@ public:
     }
 
 private:
-    void Run(const std::string& name, int gapMs) {
+    void Run(const std::string& name, const std::vector<int>& gapsMs) {
         Display* d = XOpenDisplay(name.c_str());
         if (!d) return;
         const int screen = DefaultScreen(d);
@@ -62,9 +66,10 @@ private:
         std::vector<char> bytes(64 * 64 * 4, 0);
         XImage* image = XCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)),
                                      ZPixmap, 0, bytes.data(), 64, 64, 32, 0);
-        for (bool first = true; !stop; first = false) {
-            if (!first) {
+        for (size_t frame = 0; !stop; ++frame) {
+            if (frame > 0) {
                 // The gap ends early when the test is over.
+                const int gapMs = gapsMs[std::min(frame, gapsMs.size()) - 1];
                 std::unique_lock<std::mutex> guard(lock);
                 if (woken.wait_for(guard, std::chrono::milliseconds(gapMs), [this] { return stop.load(); })) break;
             }
@@ -133,6 +138,24 @@ TEST(SlowProgramInput, APressIsHeldUntilTheProgramHasPutThreeFramesHoweverSlowly
         for (bool d : held) down += d;
         EXPECT_GE(down, 2) << "frames that saw the button down while it was held: " << down << " of " << held.size();
     }
+}
+
+// A program whose frames come ever slower, each gap within three times the last (the next frame
+// always seemed near): a hold lets go at its ceiling, three times its bound without frames, not at
+// the third frame, which comes more than three times later.
+TEST(SlowProgramInput, AHoldEndsAtItsCeilingWhenFramesComeEverSlower) {
+    const StandInServer server;
+    const std::string& display = server.display;
+    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    const double load = brisko::test::BusyMachineFactor();
+    const auto ms = [load](double idle) { return static_cast<int>(idle * 1000.0 * load); };
+    SlowFrames program(display, {ms(0.9), ms(2.6), ms(7.5), ms(60)});
+    ASSERT_TRUE(PutsAFrame(program)) << "the stand-in program put no frame";
+    const auto start = Clock::now();
+    EXPECT_FALSE(brisko::test::HoldForFrames(display, 1000));
+    const auto held = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_LT(held, brisko::test::kHoldCeilingTimes * load + 0.5) << "held " << held << " s";
+    EXPECT_GE(held, 2.6 * load) << "held " << held << " s: let go before the second frame";
 }
 
 // A probe whose frame count rises at a third of the tests' frame rate: a wait of 1 s lasts the

@@ -80,11 +80,13 @@ public:
     // begun after the state reached it, whatever its frame time), however slowly they come: it is
     // let go only once no frame has come for `idleMs`, or three times the longest gap between the
     // frames seen if longer, stretched by the machine's load (a program that draws nothing: a box
-    // of its own, a hang). `fixedMs` without a count.
-    void Hold(int idleMs, int fixedMs) {
+    // of its own, a hang), and at the latest kHoldCeilingTimes `idleMs` so stretched after it began
+    // (a program whose frames come ever slower). `fixedMs` without a count. True when the three
+    // frames came.
+    bool Hold(int idleMs, int fixedMs) {
         if (!enabled) {
             std::this_thread::sleep_for(std::chrono::milliseconds(fixedMs));
-            return;
+            return false;
         }
         using Clock = std::chrono::steady_clock;
         const double load = BusyMachineFactor();
@@ -96,6 +98,7 @@ public:
         frames = 0;
         int seen = 0;
         auto last = Clock::now();
+        const auto end = last + stretch(std::chrono::milliseconds(int64_t{kHoldCeilingTimes} * idleMs));
         while (frames < 3) {
             const auto now = Clock::now();
             if (frames != seen) {
@@ -104,12 +107,13 @@ public:
                 idle = std::max(idle, stretch(3 * longest));
                 last = now;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(last + idle - now).count();
-            if (left <= 0) return;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(std::min(last + idle, end) - now).count();
+            if (left <= 0) return false;
             pollfd p{ConnectionNumber(data), POLLIN, 0};
             poll(&p, 1, static_cast<int>(std::min<long long>(left, 50)));
             XRecordProcessReplies(data);
         }
+        return true;
     }
 
 private:
@@ -322,6 +326,11 @@ bool MovePointerInSteps(const std::string& display, int dx, int dy, int steps, i
     }
     XCloseDisplay(d);
     return ok;
+}
+
+bool HoldForFrames(const std::string& display, int idleMs) {
+    FrameWatch frames(display);
+    return frames.Hold(idleMs, 0);
 }
 
 bool PointerPosition(const std::string& display, unsigned long window, int& x, int& y) {

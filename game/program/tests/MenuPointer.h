@@ -148,10 +148,12 @@ public:
     MenuScan(const std::string& display, const XWindowInfo& window, std::function<std::string()> probe)
         : display(display), window(window), probe(std::move(probe)) {}
 
-    // Clicks the entry at (x, y) until the probe text satisfies reached() (ClickEntryUntil).
+    // Clicks the entry at (x, y) until the probe text satisfies reached() (ClickEntryUntil), the
+    // pointer leaving the entries after each click: an entry of the next board or page at that place
+    // is not held, so its gauge does not choose it before the test asks for it.
     bool ClickUntilDone(int x, int y, const std::function<bool(const std::string&)>& reached) {
         std::string last;
-        return ClickEntryUntil(display, window.id, x, y, probe, reached, last);
+        return ClickEntryUntil(display, window.id, x, y, probe, reached, last, 120, LeavePoint());
     }
     bool ClickTo(int x, int y, int state) {
         const std::string line = "flow.state=" + std::to_string(state) + "\n";
@@ -247,7 +249,7 @@ public:
     // there with no entry focused: the hover gauge, which chooses an entry held for a second, is
     // empty again. False when that never shows.
     bool LeaveEntries() {
-        const int px = window.width / 2, py = 2;
+        const auto [px, py] = LeavePoint();
         const std::string mouse = "menu.mouse=" + std::to_string(px) + "," + std::to_string(py) + " active=1\n";
         MovePointer(display, window.id, px, py, false);
         return WaitForProbe(probe,
@@ -258,6 +260,9 @@ public:
     }
 
 private:
+    // Off every menu's entries: the top of the window.
+    std::pair<int, int> LeavePoint() const { return {window.width / 2, 2}; }
+
     const std::string& display;
     const XWindowInfo& window;
     std::function<std::string()> probe;

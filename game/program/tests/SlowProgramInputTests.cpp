@@ -296,4 +296,25 @@ TEST(SlowProgramInput, AnEntryChosenByTheHoverLeavesThePointerAtLeave) {
     }
 }
 
+// A menu click through the menu scan: the pointer leaves the entries once the click is taken, so
+// that an entry of the next board at its place is not chosen by its hover gauge before the test
+// looks for it.
+TEST(SlowProgramInput, AMenuClickLeavesTheEntriesOnceTaken) {
+    const StandInServer server;
+    const std::string& display = server.display;
+    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    SlowFrames program(display, 50);
+    ASSERT_TRUE(PutsAFrame(program)) << "the stand-in program put no frame";
+    brisko::test::XWindowInfo window;
+    window.id = program.Window();
+    window.width = window.height = 64;
+    brisko::test::MenuScan menus(display, window, [] { return std::string("flow.state=23\nprogram.frames=1\n"); });
+    ASSERT_TRUE(brisko::test::MovePointer(display, program.Window(), 30, 40, false));
+    ASSERT_TRUE(menus.ClickTo(30, 40, 23));
+    int x = 0, y = 0;
+    ASSERT_TRUE(brisko::test::PointerPosition(display, program.Window(), x, y));
+    EXPECT_EQ(x, 32);
+    EXPECT_EQ(y, 2);
+}
+
 }  // namespace

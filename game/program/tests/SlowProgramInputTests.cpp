@@ -296,9 +296,10 @@ TEST(SlowProgramInput, AnEntryChosenByTheHoverLeavesThePointerAtLeave) {
     }
 }
 
-// A menu click through the menu scan: the pointer leaves the entries once the click is taken, so
-// that an entry of the next board at its place is not chosen by its hover gauge before the test
-// looks for it.
+// A menu click through the menu scan, the stand-in's probe showing its menu until a frame sees the
+// button down, then the next board: the pointer leaves the entries once the click is taken, so that
+// an entry of the next board at its place is not chosen by its hover gauge before the test looks
+// for it.
 TEST(SlowProgramInput, AMenuClickLeavesTheEntriesOnceTaken) {
     const StandInServer server;
     const std::string& display = server.display;
@@ -308,8 +309,16 @@ TEST(SlowProgramInput, AMenuClickLeavesTheEntriesOnceTaken) {
     brisko::test::XWindowInfo window;
     window.id = program.Window();
     window.width = window.height = 64;
-    brisko::test::MenuScan menus(display, window, [] { return std::string("flow.state=23\nprogram.frames=1\n"); });
-    ASSERT_TRUE(brisko::test::MovePointer(display, program.Window(), 30, 40, false));
+    const auto probe = [&] {
+        const std::vector<bool> downs = program.Downs();
+        if (std::find(downs.begin(), downs.end(), true) != downs.end()) return std::string("flow.state=23\nprogram.frames=1\n");
+        int x = 0, y = 0;
+        brisko::test::PointerPosition(display, window.id, x, y);
+        const std::string at = std::to_string(x) + "," + std::to_string(y);
+        return "flow.state=22\nmenu.board.state=5 still=1\nmenu.mouse=" + at + " active=1\nmenu.focus=" +
+               (at == "30,40" ? at : "none") + "\nprogram.frames=1\n";
+    };
+    brisko::test::MenuScan menus(display, window, probe);
     ASSERT_TRUE(menus.ClickTo(30, 40, 23));
     int x = 0, y = 0;
     ASSERT_TRUE(brisko::test::PointerPosition(display, program.Window(), x, y));

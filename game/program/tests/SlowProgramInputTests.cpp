@@ -154,7 +154,10 @@ TEST(SlowProgramInput, AHoldEndsAtItsCeilingWhenFramesComeEverSlower) {
     const auto start = Clock::now();
     EXPECT_FALSE(brisko::test::HoldForFrames(display, 1000));
     const auto held = std::chrono::duration<double>(Clock::now() - start).count();
-    EXPECT_LT(held, brisko::test::kHoldCeilingTimes * load + 0.5) << "held " << held << " s";
+    // The hold reads the load itself, which may have risen meanwhile.
+    const double ceiling = std::min(brisko::test::kHoldCeilingTimes * std::max(load, brisko::test::BusyMachineFactor()),
+                                    brisko::test::kHoldCeilingMs / 1000.0);
+    EXPECT_LT(held, ceiling + 0.5) << "held " << held << " s";
     EXPECT_GE(held, 2.6 * load) << "held " << held << " s: let go before the second frame";
 }
 

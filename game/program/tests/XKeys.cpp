@@ -80,9 +80,9 @@ public:
     // begun after the state reached it, whatever its frame time), however slowly they come: it is
     // let go only once no frame has come for `idleMs`, or three times the longest gap between the
     // frames seen if longer, stretched by the machine's load (a program that draws nothing: a box
-    // of its own, a hang), and at the latest kHoldCeilingTimes `idleMs` so stretched after it began
-    // (a program whose frames come ever slower). `fixedMs` without a count. True when the three
-    // frames came.
+    // of its own, a hang), and at the latest kHoldCeilingTimes `idleMs` so stretched, at most
+    // kHoldCeilingMs, after it began (a program whose frames come ever slower). `fixedMs` without a
+    // count. True when the three frames came.
     bool Hold(int idleMs, int fixedMs) {
         if (!enabled) {
             std::this_thread::sleep_for(std::chrono::milliseconds(fixedMs));
@@ -98,7 +98,8 @@ public:
         frames = 0;
         int seen = 0;
         auto last = Clock::now();
-        const auto end = last + stretch(std::chrono::milliseconds(int64_t{kHoldCeilingTimes} * idleMs));
+        const auto end = last + std::min<Clock::duration>(stretch(std::chrono::milliseconds(int64_t{kHoldCeilingTimes} * idleMs)),
+                                                          std::chrono::milliseconds(kHoldCeilingMs));
         while (frames < 3) {
             const auto now = Clock::now();
             if (frames != seen) {

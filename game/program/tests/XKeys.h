@@ -9,12 +9,13 @@ namespace brisko::test {
 
 // A held state is let go at the latest this many times its bound without frames (stretched by the
 // machine's load) after it began, however the frames come: 30 s for the helpers below on an idle
-// machine.
+// machine; and never later than kHoldCeilingMs after it began, whatever the load.
 constexpr int kHoldCeilingTimes = 3;
+constexpr int kHoldCeilingMs = 60000;
 
 // Holds as the helpers below hold a state: until the program on `display` has put three frames from
 // now on, or no frame has come for `idleMs` (three times the longest gap between them if longer)
-// stretched by the machine's load, or at the ceiling above; true when the three frames came (false
+// stretched by the machine's load, or at the ceilings above; true when the three frames came (false
 // at once without the server's RECORD extension).
 bool HoldForFrames(const std::string& display, int idleMs);
 

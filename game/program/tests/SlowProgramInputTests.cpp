@@ -53,6 +53,11 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         return downs;
     }
+    // Where the pointer was in the window at each frame so far.
+    std::vector<std::pair<int, int>> Pointers() {
+        std::lock_guard<std::mutex> guard(lock);
+        return pointers;
+    }
 
 private:
     void Run(const std::string& name, const std::vector<int>& gapsMs) {
@@ -82,6 +87,7 @@ private:
             {
                 std::lock_guard<std::mutex> guard(lock);
                 downs.push_back((mask & Button1Mask) != 0);
+                pointers.emplace_back(x, y);
             }
             window = w;
         }
@@ -96,6 +102,7 @@ private:
     std::mutex lock;
     std::condition_variable woken;
     std::vector<bool> downs;
+    std::vector<std::pair<int, int>> pointers;
     std::thread thread;
 };
 
@@ -300,9 +307,10 @@ TEST(SlowProgramInput, AnEntryChosenByTheHoverLeavesThePointerAtLeave) {
 }
 
 // A menu click through the menu scan, the stand-in's probe showing its menu until a frame sees the
-// button down, then the next board: the pointer leaves the entries once the click is taken, so that
-// an entry of the next board at its place is not chosen by its hover gauge before the test looks
-// for it.
+// button released on the entry (the first frame up after one down), then the next board: the pointer
+// leaves the entries once the click is taken, not before (the release would be seen off the entry),
+// so that an entry of the next board at its place is not chosen by its hover gauge before the test
+// looks for it.
 TEST(SlowProgramInput, AMenuClickLeavesTheEntriesOnceTaken) {
     const StandInServer server;
     const std::string& display = server.display;
@@ -314,7 +322,10 @@ TEST(SlowProgramInput, AMenuClickLeavesTheEntriesOnceTaken) {
     window.width = window.height = 64;
     const auto probe = [&] {
         const std::vector<bool> downs = program.Downs();
-        if (std::find(downs.begin(), downs.end(), true) != downs.end()) return std::string("flow.state=23\nprogram.frames=1\n");
+        const std::vector<std::pair<int, int>> pointers = program.Pointers();
+        for (size_t frame = 1; frame < downs.size(); ++frame)
+            if (downs[frame - 1] && !downs[frame] && pointers[frame] == std::pair{30, 40})
+                return std::string("flow.state=23\nprogram.frames=1\n");
         int x = 0, y = 0;
         brisko::test::PointerPosition(display, window.id, x, y);
         const std::string at = std::to_string(x) + "," + std::to_string(y);

@@ -66,6 +66,15 @@ protected:
         ASSERT_TRUE(run.WaitForValue("editor.free", "0,24," + std::to_string(layout.width) + "," +
                                                          std::to_string(layout.height - 24))) << run.Report();
     }
+    // Waits until the level editing configuration's nine panels are laid out, each title bar showing.
+    bool EveryTitleShows() {
+        return run.WaitForProbe([&](const std::string& p) {
+            const std::vector<std::string> panels = Entries(Value(p, "editor.panels"));
+            return panels.size() >= 9u && std::all_of(panels.begin(), panels.end(), [&](const std::string& panel) {
+                       return Value(p, "editor.panel." + panel).find(" top") != std::string::npos;
+                   });
+        }, 120);
+    }
     // Waits until `panel` is the front one.
     bool ComesUp(const std::string& panel) {
         return run.WaitForProbe([&](const std::string& p) {
@@ -206,13 +215,7 @@ class EditorTitleClickedOnTheMove : public EditorPanelsProcess {};
 TEST_P(EditorTitleClickedOnTheMove, APanelIsNotDraggedByTheMotionBeforeThePress) {
     ASSERT_NO_FATAL_FAILURE(Start("brisko_editor_titles_moving"));
     if (IsSkipped()) return;
-    // Every panel laid out, each title bar showing.
-    ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) {
-        const std::vector<std::string> panels = Entries(Value(p, "editor.panels"));
-        return panels.size() >= 9u && std::all_of(panels.begin(), panels.end(), [&](const std::string& panel) {
-                   return Value(p, "editor.panel." + panel).find(" top") != std::string::npos;
-               });
-    }, 120)) << run.Report();
+    ASSERT_TRUE(EveryTitleShows()) << run.Report();
     std::vector<std::string> panels = Entries(Value(run.Probe(), "editor.panels"));
     std::reverse(panels.begin(), panels.end());
     for (const std::string& panel : panels) {
@@ -234,6 +237,56 @@ TEST_P(EditorTitleClickedOnTheMove, APanelIsNotDraggedByTheMotionBeforeThePress)
     }
     EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
+
+// A panel dragged by its title in steps with a hand's pauses between them, to and fro, the pointer
+// moved as a mouse moves it and as an absolute device (a tablet, a virtual machine's pointer) does:
+// the panel moves exactly as far as the pointer did, and the pointer ends where the hand took it,
+// never further.
+class EditorTitleDragged : public EditorPanelsProcess {};
+
+TEST_P(EditorTitleDragged, APanelMovesAsFarAsThePointerAndThePointerAsFarAsTheHand) {
+    ASSERT_NO_FATAL_FAILURE(Start("brisko_editor_title_drag"));
+    if (IsSkipped()) return;
+    ASSERT_TRUE(EveryTitleShows()) << run.Report();
+    const std::string key = "editor.panel.Asset Browser";
+    struct Drag {
+        bool absolute;
+        int dx, dy, steps, pauseMs;
+    };
+    // Each pair of drags brings the panel back.
+    const Drag drags[] = {{true, 10, 6, 6, 50},  {true, -10, -6, 6, 50}, {true, 20, 12, 3, 50}, {true, -20, -12, 3, 50},
+                          {true, 6, 4, 10, 30},  {true, -6, -4, 10, 30}, {false, 10, 6, 6, 50}, {false, -10, -6, 6, 50},
+                          {false, 20, 12, 3, 50}, {false, -20, -12, 3, 50}, {true, 40, 0, 1, 0}, {false, -40, 0, 1, 0}};
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(testing::Message() << drag.steps << " x (" << drag.dx << ", " << drag.dy << ") " << drag.pauseMs
+                                        << " ms apart, " << (drag.absolute ? "absolute" : "relative"));
+        int left = 0, top = 0, right = 0, bottom = 0, x = 0, y = 0;
+        const std::string before = Value(run.Probe(), key);
+        ASSERT_EQ(std::sscanf(before.c_str(), "%d,%d,%d,%d", &left, &top, &right, &bottom), 4) << before;
+        ASSERT_TRUE(PointAfter(before, " title=", x, y)) << before;
+        ASSERT_TRUE(MovePointer(run.display, run.mainWindow.id, x, y, false));
+        ASSERT_TRUE(run.SeesPointerAt(x, y)) << run.Report();
+        ASSERT_TRUE(SetButton(run.display, 1, true));
+        ASSERT_TRUE(run.WaitForValue("editor.input", " drag=1", true)) << run.Report();
+        ASSERT_TRUE(MovePointerInSteps(run.display, drag.dx, drag.dy, drag.steps, drag.pauseMs, drag.absolute));
+        // The release comes after the motion: once the drag has ended, the program has read it all.
+        ASSERT_TRUE(SetButton(run.display, 1, false));
+        ASSERT_TRUE(run.WaitForValue("editor.input", " drag=0", true)) << run.Report();
+        const int hx = drag.dx * drag.steps, hy = drag.dy * drag.steps;
+        char moved[64];
+        std::snprintf(moved, sizeof moved, "%d,%d,%d,%d", left + hx, top + hy, right + hx, bottom + hy);
+        EXPECT_EQ(RectOf(Value(run.Probe(), key)), moved);
+        int px = 0, py = 0;
+        ASSERT_TRUE(PointerPosition(run.display, run.mainWindow.id, px, py));
+        EXPECT_EQ(px, x + hx);
+        EXPECT_EQ(py, y + hy);
+    }
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EditorTitleDragged,
+                         ::testing::Values(Layout{"Config_BriskoLevelEditor.ini", "Brisko level editor", 1280, 720}),
+                         [](const auto&) { return std::string("LevelEditor1280x720"); });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EditorTitleClickedOnTheMove,
                          ::testing::Values(Layout{"Config_BriskoLevelEditor.ini", "Brisko level editor", 1280, 720}),

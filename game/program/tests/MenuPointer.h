@@ -109,12 +109,14 @@ inline bool HoverMenuEntry(const std::string& display, unsigned long window, int
 // to `seconds`, however slowly the program gets there. A click the program missed leaves the menu
 // taking input: it is given again, up to three times; one taken late (the menu stops taking input
 // while the next attempt hovers) counts. The last probe text in `last`. With `leave`, the pointer
-// goes there right after each click: an entry of the next page at the same place is not held, so
-// its gauge does not choose it on a slow machine.
+// goes there right after each click (with `onceTaken`, once the probe shows the click taken, so
+// that the click's own frame still has the pointer on the entry): an entry of the next page at the
+// same place is not held, so its gauge does not choose it on a slow machine.
 inline bool ClickEntryUntil(const std::string& display, unsigned long window, int x, int y,
                             const std::function<std::string()>& probe,
                             const std::function<bool(const std::string&)>& reached, std::string& last,
-                            int seconds = 120, std::optional<std::pair<int, int>> leave = std::nullopt) {
+                            int seconds = 120, std::optional<std::pair<int, int>> leave = std::nullopt,
+                            bool onceTaken = false) {
     const auto taken = [](const std::string& text) { return text.find("menu.board.state=5 ") == std::string::npos; };
     const auto reachedOrTaken = [&](const std::string& text) {
         last = text;
@@ -131,11 +133,12 @@ inline bool ClickEntryUntil(const std::string& display, unsigned long window, in
         if (done) return true;
         if (tookIt) return WaitForProbe(probe, [&](const std::string& text) { return reached(last = text); }, seconds);
         if (!MovePointer(display, window, x, y, true)) return false;
-        if (leave && !MovePointer(display, window, leave->first, leave->second, false)) return false;
+        if (leave && !onceTaken && !MovePointer(display, window, leave->first, leave->second, false)) return false;
         if (!WaitForProbe(probe, reachedOrTaken, 20)) {
             std::fprintf(stderr, "Menu pointer: the click at (%d, %d) was not taken; probe:\n%s\n", x, y, last.c_str());
             continue;
         }
+        if (leave && onceTaken && !MovePointer(display, window, leave->first, leave->second, false)) return false;
         return reached(last) || WaitForProbe(probe, [&](const std::string& text) { return reached(last = text); }, seconds);
     }
     return false;
@@ -148,10 +151,12 @@ public:
     MenuScan(const std::string& display, const XWindowInfo& window, std::function<std::string()> probe)
         : display(display), window(window), probe(std::move(probe)) {}
 
-    // Clicks the entry at (x, y) until the probe text satisfies reached() (ClickEntryUntil).
+    // Clicks the entry at (x, y) until the probe text satisfies reached() (ClickEntryUntil), the
+    // pointer leaving the entries once the click is taken: an entry of the next board or page at
+    // that place is not held, so its gauge does not choose it before the test asks for it.
     bool ClickUntilDone(int x, int y, const std::function<bool(const std::string&)>& reached) {
         std::string last;
-        return ClickEntryUntil(display, window.id, x, y, probe, reached, last);
+        return ClickEntryUntil(display, window.id, x, y, probe, reached, last, 120, LeavePoint(), true);
     }
     bool ClickTo(int x, int y, int state) {
         const std::string line = "flow.state=" + std::to_string(state) + "\n";
@@ -247,7 +252,7 @@ public:
     // there with no entry focused: the hover gauge, which chooses an entry held for a second, is
     // empty again. False when that never shows.
     bool LeaveEntries() {
-        const int px = window.width / 2, py = 2;
+        const auto [px, py] = LeavePoint();
         const std::string mouse = "menu.mouse=" + std::to_string(px) + "," + std::to_string(py) + " active=1\n";
         MovePointer(display, window.id, px, py, false);
         return WaitForProbe(probe,
@@ -258,6 +263,9 @@ public:
     }
 
 private:
+    // Off every menu's entries: the top of the window.
+    std::pair<int, int> LeavePoint() const { return {window.width / 2, 2}; }
+
     const std::string& display;
     const XWindowInfo& window;
     std::function<std::string()> probe;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -130,7 +131,7 @@ public:
     template <typename Done>
     bool WaitFor(int seconds, Done done, int& status, const std::string& what = {}) {
         const auto start = std::chrono::steady_clock::now();
-        ProgramWait bound(scaleWaits ? ScaledMs(seconds * 1000) / 1000 : seconds);
+        ProgramWait bound(scaleWaits ? ScaledMs(seconds * 1000) / 1000 : seconds, until);
         const auto elapsed = [&] {
             return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
         };
@@ -172,15 +173,21 @@ public:
         return "status " + std::to_string(status);
     }
 
-    // Asks the window to close and waits up to `seconds` (scaled, see scaleWaits) for the end (killing the program after);
-    // stops the server, keeps standard error in `log` and removes the folder.
+    // Asks the window to close and waits up to `seconds` (scaled, see scaleWaits) for the end (killing the program after),
+    // at most kCloseAfterUntilSeconds past `until`; stops the server, keeps standard error in `log`
+    // and removes the folder.
     void Close(int seconds = 30) {
         if (child > 0) {
+            using Clock = std::chrono::steady_clock;
+            const auto now = Clock::now();
+            auto end = now + std::chrono::milliseconds(WaitMs(5000 + seconds * 1000));
+            if (until != Clock::time_point::max())
+                end = std::min(end, std::max(until, now) + std::chrono::seconds(kCloseAfterUntilSeconds));
             XWindowInfo window;
-            windowFound = FindWindow(display, title, WaitMs(5000), window);
+            const auto findMs = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+            windowFound = FindWindow(display, title, static_cast<int>(std::min<int64_t>(WaitMs(5000), findMs)), window);
             if (windowFound) RequestClose(display, window.id);
             int status = -1;
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs(seconds * 1000));
             while (waitpid(child, &status, WNOHANG) != child && std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             exitedCleanly = WIFEXITED(status);
@@ -216,6 +223,11 @@ public:
     int WaitMs(int milliseconds) const {
         return static_cast<int>((scaleWaits ? ScaledMs(milliseconds) : milliseconds) * BusyMachineFactor());
     }
+    // The test's end, set inside its CTest time limit: WaitFor ends there whatever its own bound,
+    // and Close at most kCloseAfterUntilSeconds later, so that a hung program fails the test with
+    // its own message and standard error. None by default.
+    std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max();
+    static constexpr int kCloseAfterUntilSeconds = 30;
     // The title of the window that Close asks to close (the configuration names it).
     std::string title = "Brisko";
     std::string display;

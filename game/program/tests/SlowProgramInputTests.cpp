@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -28,9 +29,12 @@ using Clock = std::chrono::steady_clock;
 
 // A stand-in program on `display`: a small window that, every `gapMs`, reads the primary button's
 // state (as the program reads its input once a frame) and puts a frame (PutImage), noting the state.
+// Given several gaps, the n-th comes after the n-th frame, the last one repeated.
 class SlowFrames {
 public:
-    SlowFrames(const std::string& display, int gapMs) : thread([this, display, gapMs] { Run(display, gapMs); }) {}
+    SlowFrames(const std::string& display, int gapMs) : SlowFrames(display, std::vector<int>{gapMs}) {}
+    SlowFrames(const std::string& display, std::vector<int> gapsMs)
+        : thread([this, display, gaps = std::move(gapsMs)] { Run(display, gaps); }) {}
     ~SlowFrames() {
         {
             std::lock_guard<std::mutex> guard(lock);
@@ -49,9 +53,14 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         return downs;
     }
+    // Where the pointer was in the window at each frame so far.
+    std::vector<std::pair<int, int>> Pointers() {
+        std::lock_guard<std::mutex> guard(lock);
+        return pointers;
+    }
 
 private:
-    void Run(const std::string& name, int gapMs) {
+    void Run(const std::string& name, const std::vector<int>& gapsMs) {
         Display* d = XOpenDisplay(name.c_str());
         if (!d) return;
         const int screen = DefaultScreen(d);
@@ -62,9 +71,10 @@ private:
         std::vector<char> bytes(64 * 64 * 4, 0);
         XImage* image = XCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)),
                                      ZPixmap, 0, bytes.data(), 64, 64, 32, 0);
-        for (bool first = true; !stop; first = false) {
-            if (!first) {
+        for (size_t frame = 0; !stop; ++frame) {
+            if (frame > 0) {
                 // The gap ends early when the test is over.
+                const int gapMs = gapsMs[std::min(frame, gapsMs.size()) - 1];
                 std::unique_lock<std::mutex> guard(lock);
                 if (woken.wait_for(guard, std::chrono::milliseconds(gapMs), [this] { return stop.load(); })) break;
             }
@@ -77,6 +87,7 @@ private:
             {
                 std::lock_guard<std::mutex> guard(lock);
                 downs.push_back((mask & Button1Mask) != 0);
+                pointers.emplace_back(x, y);
             }
             window = w;
         }
@@ -91,6 +102,7 @@ private:
     std::mutex lock;
     std::condition_variable woken;
     std::vector<bool> downs;
+    std::vector<std::pair<int, int>> pointers;
     std::thread thread;
 };
 
@@ -133,6 +145,27 @@ TEST(SlowProgramInput, APressIsHeldUntilTheProgramHasPutThreeFramesHoweverSlowly
         for (bool d : held) down += d;
         EXPECT_GE(down, 2) << "frames that saw the button down while it was held: " << down << " of " << held.size();
     }
+}
+
+// A program whose frames come ever slower, each gap within three times the last (the next frame
+// always seemed near): a hold lets go at its ceiling, three times its bound without frames, not at
+// the third frame, which comes more than three times later.
+TEST(SlowProgramInput, AHoldEndsAtItsCeilingWhenFramesComeEverSlower) {
+    const StandInServer server;
+    const std::string& display = server.display;
+    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    const double load = brisko::test::BusyMachineFactor();
+    const auto ms = [load](double idle) { return static_cast<int>(idle * 1000.0 * load); };
+    SlowFrames program(display, {ms(0.9), ms(2.6), ms(7.5), ms(60)});
+    ASSERT_TRUE(PutsAFrame(program)) << "the stand-in program put no frame";
+    const auto start = Clock::now();
+    EXPECT_FALSE(brisko::test::HoldForFrames(display, 1000));
+    const auto held = std::chrono::duration<double>(Clock::now() - start).count();
+    // The hold reads the load itself, which may have risen meanwhile.
+    const double ceiling = std::min(brisko::test::kHoldCeilingTimes * std::max(load, brisko::test::BusyMachineFactor()),
+                                    brisko::test::kHoldCeilingMs / 1000.0);
+    EXPECT_LT(held, ceiling + 0.5) << "held " << held << " s";
+    EXPECT_GE(held, 2.6 * load) << "held " << held << " s: let go before the second frame";
 }
 
 // A probe whose frame count rises at a third of the tests' frame rate: a wait of 1 s lasts the
@@ -271,6 +304,40 @@ TEST(SlowProgramInput, AnEntryChosenByTheHoverLeavesThePointerAtLeave) {
         EXPECT_EQ(x, 5);
         EXPECT_EQ(y, 7);
     }
+}
+
+// A menu click through the menu scan, the stand-in's probe showing its menu until a frame sees the
+// button released on the entry (the first frame up after one down), then the next board: the pointer
+// leaves the entries once the click is taken, not before (the release would be seen off the entry),
+// so that an entry of the next board at its place is not chosen by its hover gauge before the test
+// looks for it.
+TEST(SlowProgramInput, AMenuClickLeavesTheEntriesOnceTaken) {
+    const StandInServer server;
+    const std::string& display = server.display;
+    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    SlowFrames program(display, 50);
+    ASSERT_TRUE(PutsAFrame(program)) << "the stand-in program put no frame";
+    brisko::test::XWindowInfo window;
+    window.id = program.Window();
+    window.width = window.height = 64;
+    const auto probe = [&] {
+        const std::vector<bool> downs = program.Downs();
+        const std::vector<std::pair<int, int>> pointers = program.Pointers();
+        for (size_t frame = 1; frame < downs.size(); ++frame)
+            if (downs[frame - 1] && !downs[frame] && pointers[frame] == std::pair{30, 40})
+                return std::string("flow.state=23\nprogram.frames=1\n");
+        int x = 0, y = 0;
+        brisko::test::PointerPosition(display, window.id, x, y);
+        const std::string at = std::to_string(x) + "," + std::to_string(y);
+        return "flow.state=22\nmenu.board.state=5 still=1\nmenu.mouse=" + at + " active=1\nmenu.focus=" +
+               (at == "30,40" ? at : "none") + "\nprogram.frames=1\n";
+    };
+    brisko::test::MenuScan menus(display, window, probe);
+    ASSERT_TRUE(menus.ClickTo(30, 40, 23));
+    int x = 0, y = 0;
+    ASSERT_TRUE(brisko::test::PointerPosition(display, program.Window(), x, y));
+    EXPECT_EQ(x, 32);
+    EXPECT_EQ(y, 2);
 }
 
 }  // namespace

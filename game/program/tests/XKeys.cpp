@@ -80,11 +80,13 @@ public:
     // begun after the state reached it, whatever its frame time), however slowly they come: it is
     // let go only once no frame has come for `idleMs`, or three times the longest gap between the
     // frames seen if longer, stretched by the machine's load (a program that draws nothing: a box
-    // of its own, a hang). `fixedMs` without a count.
-    void Hold(int idleMs, int fixedMs) {
+    // of its own, a hang), and at the latest kHoldCeilingTimes `idleMs` so stretched, at most
+    // kHoldCeilingMs, after it began (a program whose frames come ever slower). `fixedMs` without a
+    // count. True when the three frames came.
+    bool Hold(int idleMs, int fixedMs) {
         if (!enabled) {
             std::this_thread::sleep_for(std::chrono::milliseconds(fixedMs));
-            return;
+            return false;
         }
         using Clock = std::chrono::steady_clock;
         const double load = BusyMachineFactor();
@@ -96,6 +98,8 @@ public:
         frames = 0;
         int seen = 0;
         auto last = Clock::now();
+        const auto end = last + std::min<Clock::duration>(stretch(std::chrono::milliseconds(int64_t{kHoldCeilingTimes} * idleMs)),
+                                                          std::chrono::milliseconds(kHoldCeilingMs));
         while (frames < 3) {
             const auto now = Clock::now();
             if (frames != seen) {
@@ -104,12 +108,13 @@ public:
                 idle = std::max(idle, stretch(3 * longest));
                 last = now;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(last + idle - now).count();
-            if (left <= 0) return;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(std::min(last + idle, end) - now).count();
+            if (left <= 0) return false;
             pollfd p{ConnectionNumber(data), POLLIN, 0};
             poll(&p, 1, static_cast<int>(std::min<long long>(left, 50)));
             XRecordProcessReplies(data);
         }
+        return true;
     }
 
 private:
@@ -304,6 +309,29 @@ bool StepOntoAndClick(const std::string& display, unsigned long window, int from
     NoteRelease();
     XCloseDisplay(d);
     return ok;
+}
+
+bool MovePointerInSteps(const std::string& display, int dx, int dy, int steps, int pauseMs, bool absolute) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    Window root = 0, child = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned mask = 0;
+    bool ok = XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &windowX, &windowY, &mask) != 0;
+    if (!absolute) XChangePointerControl(d, True, True, 1, 1, 1);
+    for (int i = 1; ok && i <= steps; ++i) {
+        if (i > 1) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        ok = (absolute ? XTestFakeMotionEvent(d, DefaultScreen(d), x + dx * i, y + dy * i, CurrentTime)
+                       : XTestFakeRelativeMotionEvent(d, dx, dy, CurrentTime)) != 0;
+        XSync(d, False);
+    }
+    XCloseDisplay(d);
+    return ok;
+}
+
+bool HoldForFrames(const std::string& display, int idleMs) {
+    FrameWatch frames(display);
+    return frames.Hold(idleMs, 0);
 }
 
 bool PointerPosition(const std::string& display, unsigned long window, int& x, int& y) {

@@ -7,6 +7,18 @@
 
 namespace brisko::test {
 
+// A held state is let go at the latest this many times its bound without frames (stretched by the
+// machine's load) after it began, however the frames come: 30 s for the helpers below on an idle
+// machine; and never later than kHoldCeilingMs after it began, whatever the load.
+constexpr int kHoldCeilingTimes = 3;
+constexpr int kHoldCeilingMs = 60000;
+
+// Holds as the helpers below hold a state: until the program on `display` has put three frames from
+// now on, or no frame has come for `idleMs` (three times the longest gap between them if longer)
+// stretched by the machine's load, or at the ceilings above; true when the three frames came (false
+// at once without the server's RECORD extension).
+bool HoldForFrames(const std::string& display, int idleMs);
+
 // Presses and releases the key of an X keysym name ("Right", "Escape"), after focusing the window;
 // the key is held long enough for a slow frame to see it.
 bool PressKey(const std::string& display, unsigned long window, const std::string& keysym);
@@ -38,6 +50,12 @@ bool DoubleClick(const std::string& display, unsigned long window, int x, int y)
 // `step` pixels and presses the primary button there without resting, all sent at once (the
 // program reads the motion and the press together); releases it once the press was held.
 bool StepOntoAndClick(const std::string& display, unsigned long window, int fromX, int fromY, int x, int y, int step);
+
+// Moves the pointer `steps` times by (dx, dy), `pauseMs` between the steps as a hand makes them: with
+// `absolute` each step to a point (dx, dy) further from where the pointer was when called, as a
+// tablet or a virtual machine's pointer reports it; otherwise by a mouse's relative motion, the
+// server's pointer acceleration off (each step moves the pointer by (dx, dy) from wherever it is).
+bool MovePointerInSteps(const std::string& display, int dx, int dy, int steps, int pauseMs, bool absolute);
 
 // Where the pointer is, in the window's client area.
 bool PointerPosition(const std::string& display, unsigned long window, int& x, int& y);

@@ -130,6 +130,10 @@ Result CPlatformMouse::ReadBufferedData() {
     const bool held = m_holdWarps;
     int32_t afterX = 0, afterY = 0;   // motion read once the capture has ended
     m_beforePress = beforePress > 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (events[i].offset == win::SystemMouse::kOffsetX) m_aheadX += static_cast<int32_t>(events[i].data);
+        if (events[i].offset == win::SystemMouse::kOffsetY) m_aheadY += static_cast<int32_t>(events[i].data);
+    }
     m_reading = true;
     for (uint32_t i = 0; i < count; ++i) {
         const win::MouseEventRecord& e = events[i];
@@ -148,8 +152,14 @@ Result CPlatformMouse::ReadBufferedData() {
             if (e.offset == win::SystemMouse::kOffsetY) afterY += data;
         }
         switch (e.offset) {
-        case win::SystemMouse::kOffsetX: PendingX += data; break;
-        case win::SystemMouse::kOffsetY: PendingY += data; break;
+        case win::SystemMouse::kOffsetX:
+            PendingX += data;
+            m_aheadX -= data;
+            break;
+        case win::SystemMouse::kOffsetY:
+            PendingY += data;
+            m_aheadY -= data;
+            break;
         case win::SystemMouse::kOffsetZ: PendingZ += data; break;
         default:
             if (IsButtonOffset(e.offset)) {
@@ -165,6 +175,7 @@ Result CPlatformMouse::ReadBufferedData() {
         }
     }
     m_reading = false;
+    m_aheadX = m_aheadY = 0;
     m_holdWarps = false;
     if (held) {
         if (!DragCaptured) {
@@ -182,19 +193,20 @@ bool CPlatformMouse::IsPressButton(uint32_t offset) const {
 }
 
 void CPlatformMouse::Flush() {
+    // Taken before the report: a position the handler sets has this motion in it.
+    const int32_t dx = std::exchange(PendingX, 0), dy = std::exchange(PendingY, 0), dz = std::exchange(PendingZ, 0);
     const bool dragged = DragCaptured && !m_beforePress;
     if (dragged && OnMove) {
         MoveHandler handler = OnMove;
-        handler(PendingX, PendingY, PendingZ);
+        handler(dx, dy, dz);
     }
-    TotalMotionX += std::abs(static_cast<int64_t>(PendingX));
-    TotalMotionY += std::abs(static_cast<int64_t>(PendingY));
+    TotalMotionX += std::abs(static_cast<int64_t>(dx));
+    TotalMotionY += std::abs(static_cast<int64_t>(dy));
     if (dragged && MoveWithDrag) {
-        PositionX += PendingX;
-        PositionY += PendingY;
+        PositionX += dx;
+        PositionY += dy;
         Clamp();
     }
-    PendingX = PendingY = PendingZ = 0;
 }
 
 void CPlatformMouse::Clamp() {
@@ -207,18 +219,21 @@ void CPlatformMouse::SetPosition(int32_t x, int32_t y) {
     PositionX = x;
     PositionY = y;
     Clamp();
+    // The drag's motion read but not reported yet moves the position on: the pointer stays ahead
+    // by it. Placed behind it, the pointer would be put back where the hand was, and motion
+    // measured from there counted again.
     if (DragCaptured && !m_holdWarps && Window && Window->IsAlive())
-        PlaceCursor();
+        PlaceCursor({PendingX + m_aheadX, PendingY + m_aheadY});
 }
 
-void CPlatformMouse::PlaceCursor() {
+void CPlatformMouse::PlaceCursor(win::Point ahead) {
     // Motion the display server has made but whose events have not come yet (the pointer moved
     // on right after the release that ended a drag) is the user's: it carries over to the placed
     // cursor. No warp where the cursor is already: reaching the server late, it would put back a
     // pointer moved on meanwhile.
     const win::Point live = win::GetCursorPos();
     const win::Point seen = win::CursorPosAsSeen().value_or(live);
-    const win::Point placed = Window->ClientToScreen({PositionX, PositionY});
+    const win::Point placed = Window->ClientToScreen({PositionX + ahead.x, PositionY + ahead.y});
     win::Point screen{placed.x + live.x - seen.x, placed.y + live.y - seen.y};
     if (const std::optional<win::Rect> clip = win::CursorClip(); clip && !clip->IsEmpty()) {
         screen.x = std::clamp(screen.x, clip->left, clip->right - 1);

@@ -90,8 +90,9 @@ public:
 
 private:
     void Clamp();
-    // Puts the system cursor at the position (the window alive), unless it is there already.
-    void PlaceCursor();
+    // Puts the system cursor at the position moved on by `ahead` (the window alive), unless it is
+    // there already.
+    void PlaceCursor(win::Point ahead = {});
     // Acquires again while input is reported lost.
     void Reacquire();
     // A button event of the press a capture awaits (any button when that is not known).
@@ -103,6 +104,8 @@ private:
     bool m_pressPending = false;   // a capture begun since the last read awaits its press there
     int m_pressButton = -1;        // that press's button; -1 when not known
     bool m_beforePress = false;    // during a read: events before that press, not the drag's
+    int32_t m_aheadX = 0;          // during a read: motion of its events not yet pending
+    int32_t m_aheadY = 0;
 };
 
 }  // namespace brisko

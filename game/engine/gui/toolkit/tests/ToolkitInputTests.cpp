@@ -326,6 +326,35 @@ TEST_F(TitledDialogInputTest, DragMotionBeforeAnotherButtonsPressMovesTheFrame) 
     EXPECT_FALSE(mouse->IsCaptured());
 }
 
+// Two steps of the drag read together, and the hand taken on by an absolute device (a tablet's, a
+// virtual machine's pointer) while the first is reported. Placing the frame's pointer for the first
+// step does not put it back behind the hand, where the motion that follows would be measured from:
+// the pointer never gets ahead of the hand, and the frame moves as far as the hand did.
+TEST_F(TitledDialogInputTest, HandMovingOnWhileADragStepIsReportedMovesTheFrameAsFarAsTheHand) {
+    MoveTo(180, 90);
+    Button(1, true);
+    ASSERT_TRUE(mouse->IsCaptured());
+    int steps = 0;
+    const CPlatformMouse::MoveHandler drag = mouse->OnMove;
+    mouse->OnMove = [&, drag](int32_t dx, int32_t dy, int32_t dz) {
+        drag(dx, dy, dz);
+        if ((dx != 0 || dy != 0) && ++steps == 1) {
+            EXPECT_TRUE(m_input.FakeMotion(210, 105));
+        }
+    };
+    ASSERT_TRUE(m_input.FakeMotion(190, 95));
+    ASSERT_TRUE(m_input.FakeMotion(200, 100));
+    Pump();
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(m_window->WindowHandle->ScreenToClient(win::GetCursorPos()), (win::Point{210, 105}));
+    Pump();
+    EXPECT_EQ(m_window->WindowHandle->ScreenToClient(win::GetCursorPos()), (win::Point{210, 105}));
+    Button(1, false);
+    EXPECT_FALSE(mouse->IsCaptured());
+    EXPECT_EQ(dialog->GetRelativeRect(), CIntRect(130, 95, 290, 215));
+    EXPECT_EQ(m_window->WindowHandle->ScreenToClient(win::GetCursorPos()), (win::Point{210, 105}));
+}
+
 // A viewport window with an editor link and a manipulator, over the recording device.
 class ViewportInputTest : public ToolkitInputTest {
 protected:

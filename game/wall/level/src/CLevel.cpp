@@ -633,13 +633,7 @@ void CLevel::CollectTrackObjects() {
         }
         for (CTrackObject* o : authored) DetachFromParent(o);
     }
-    for (CWallBasedObject* wall : m_walls) {
-        wall->SetOffsetMatrix(CMatrix::Identity());
-        wall->SetTrackTimePosition(wall->GetTrackTimePosition());
-        wall->PrepareForLevel();
-        m_groups[std::clamp<int32_t>(wall->GetVisibilityType(), 0, 2)].pending.push_back(wall);
-        WatchTrackObject(wall);
-    }
+    for (CWallBasedObject* wall : m_walls) FileWall(wall);
     for (Group& g : m_groups) {
         std::stable_sort(g.pending.begin(), g.pending.end(), ByPosition);
         g.next = 0;
@@ -647,6 +641,26 @@ void CLevel::CollectTrackObjects() {
         g.retired.reserve(g.pending.size());
     }
     m_held.reserve(m_walls.size());
+}
+
+void CLevel::FileWall(CWallBasedObject* wall) {
+    wall->SetOffsetMatrix(CMatrix::Identity());
+    wall->SetTrackTimePosition(wall->GetTrackTimePosition());
+    wall->PrepareForLevel();
+    m_groups[std::clamp<int32_t>(wall->GetVisibilityType(), 0, 2)].pending.push_back(wall);
+    WatchTrackObject(wall);
+}
+
+void CLevel::RebuildWallList() {
+    if (!m_initialised) {
+        CLevelCommon::RebuildWallList();
+        return;
+    }
+    // The old walls leave the level's lists as they die; the new ones are filed as at the start
+    // and placed for the cursor.
+    CLevelCommon::RebuildWallList();
+    for (CWallBasedObject* wall : m_walls) FileWall(wall);
+    SetTrackCursor(m_TrackCursor);
 }
 
 void CLevel::ShowObjectsInView(int32_t group) {
@@ -820,6 +834,8 @@ void CLevel::ForgetTrackObject(CTrackObject* object) {
         std::erase(g.retired, object);
     }
     std::erase(m_held, object);
+    if (m_upcoming == object) m_upcoming = nullptr;
+    if (m_lastScored == object) m_lastScored = nullptr;
 }
 
 void CLevel::TrackObjectListener::OnReferenceCleared(CBaseClass* owner, int32_t index) {

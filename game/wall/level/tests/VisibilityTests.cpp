@@ -1,7 +1,7 @@
 // Track objects on the running level: placement along the track, children travelling with
 // their parent, the view wedge, a pending object still in the scene holding back its group,
-// batched decorations by bone count, the authored objects restored at the end, and objects of
-// another package that die before the level.
+// batched decorations by bone count, the authored objects restored at the end, objects of
+// another package that die before the level, and walls rebuilt while the level runs.
 #include <cmath>
 #include <set>
 #include <vector>
@@ -318,6 +318,45 @@ TEST_F(VisibilityTest, ObjectsOfAnotherPackageThatDieFirstLeaveTheLevelsListsAnd
     EXPECT_EQ(destroyCalls, 1);   // the dead manager was not asked again
     EXPECT_EQ(kept->GetParent(), objectsNode);
     EXPECT_FLOAT_EQ(LocalZ(kept), 90.0f);
+}
+
+// The track editor rebuilds the walls of the running level: the old walls leave it, the new ones
+// are filed by their positions, shown when in view and scored as the cursor passes them.
+TEST_F(VisibilityTest, WallsRebuiltWhileTheLevelRunsAreFiledShownAndScored) {
+    const auto entry = [&](float time) {
+        auto* record = Make<CShortWallTrackData>();
+        record->SetTime(time);
+        track->AddWallData(record);
+    };
+    entry(4.0f);    // at 40
+    entry(20.0f);   // at 200, beyond the medium distance of 130
+    data->SetStartTime(3.0f);   // cursor 30
+    Start();
+    ASSERT_EQ(level->GetWalls().size(), 2u);
+    CWallBasedObject* scored = level->GetWalls()[0];
+    Run(0.05f, 100, [&] { return scored->GetScored(); });
+    ASSERT_EQ(level->GetLastScoredWall(), scored);
+    ASSERT_EQ(level->GetUpcomingWall(), scored);
+
+    entry(5.0f);   // at 50, ahead of the cursor
+    level->RebuildWallList();
+    const std::vector<CWallBasedObject*> walls = level->GetWalls();
+    ASSERT_EQ(walls.size(), 3u);
+    EXPECT_EQ(level->GetLastScoredWall(), nullptr);   // the old walls died with the rebuild
+    EXPECT_EQ(level->GetUpcomingWall(), nullptr);
+    EXPECT_EQ(level->WatchedCount(), 3u);
+    EXPECT_EQ(level->GetNextWallIndex(), 1);   // the new wall at 40 is behind the cursor
+    EXPECT_TRUE(walls[1]->GetIsOnTrack());
+    EXPECT_EQ(walls[1]->GetParent(), scene);
+    EXPECT_FALSE(walls[2]->GetIsOnTrack());
+    EXPECT_EQ(level->PendingCount(VISIBILITY_TYPE_Medium), 1u);
+    Run(0.05f, 100, [&] { return walls[1]->GetScored(); });
+    EXPECT_TRUE(walls[1]->GetScored());
+    EXPECT_EQ(level->GetLastScoredWall(), walls[1]);
+    EXPECT_EQ(level->GetScoredWalls().size(), 2u);
+    Run(0.5f, 100, [&] { return walls[2]->GetIsOnTrack(); });
+    EXPECT_TRUE(walls[2]->GetIsOnTrack());
+    EXPECT_FALSE(walls[0]->GetScored());
 }
 
 }  // namespace

@@ -676,6 +676,9 @@ void CLevel::RebuildWallList() {
     for (CWallBasedObject* wall : m_walls) FileWall(wall);
     SetTrackCursor(m_TrackCursor);
     m_nextWall = std::max(m_nextWall, FirstWallAfter(m_walls, passed));
+    // A started level ends after its last wall as rebuilt.
+    if (m_state == LEVELS_STATE_STARTED || m_state == LEVELS_STATE_PLAYING)
+        m_endTime = GetLastObjectTime() + kEndDelay;
 }
 
 void CLevel::ShowObjectsInView(int32_t group) {

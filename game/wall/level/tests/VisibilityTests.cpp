@@ -362,7 +362,8 @@ TEST_F(VisibilityTest, WallsRebuiltWhileTheLevelRunsAreFiledShownAndScored) {
 }
 
 // A rebuild while a wall is scored but still ahead of the cursor, or held by a stop: the new
-// wall at its place is not scored again, and the stop ends with the held wall.
+// wall at its place is not scored again, the stop ends with the held wall, and the level ends
+// after the new last wall.
 struct ScoredBeforeRebuild {
     float passedOffset;
     bool stops;
@@ -384,9 +385,11 @@ TEST_P(WallRebuildAfterScoreTest, KeepsTheScoringLineAndEndsTheStop) {
     Run(0.05f, 100, [&] { return first->GetScored(); });
     ASSERT_TRUE(first->GetScored());
     ASSERT_EQ(level->IsStopped(), GetParam().stops);
+    ASSERT_FLOAT_EQ(level->GetEndTime(), 9.0f);
 
     Entry(6.0f);   // at 60
     level->RebuildWallList();
+    EXPECT_FLOAT_EQ(level->GetEndTime(), 11.0f);   // 5 seconds after the new last wall
     EXPECT_FALSE(level->IsStopped());
     EXPECT_EQ(level->GetNextWallIndex(), 1);
     level->RebuildWallList();   // a second edit files the walls once

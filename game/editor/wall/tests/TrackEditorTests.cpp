@@ -1,5 +1,5 @@
 // The track editor: its children and the dialogs it warns about, the item-type rows, following the
-// music, and delete, copy and paste across beats.
+// music, delete, copy and paste across beats, and the wall rebuild of the edited or running level.
 #include <gtest/gtest.h>
 
 #include "TrackFixture.h"
@@ -39,8 +39,24 @@ protected:
         return timeline->GetSelectedBeat();
     }
     int32_t Row() const { return editor->GetItemTypeSelector()->GetSelection(); }
+    // The editor's level board, on the level's board scene.
+    void OpenBoard() {
+        scene = static_cast<CQuillmoorLevelBoardScene*>(CQuillmoorLevelBoardScene::CreateInstance());
+        ASSERT_EQ(scene->Initialize(), kOk);
+        board = static_cast<CLevelBoard*>(CLevelBoard::CreateInstance());
+        ASSERT_EQ(board->Initialize(), kOk);
+        board->SetBoardScene(scene);
+        editor->SetLevelBoard(board);
+    }
+    void CloseBoard() {
+        editor->SetLevelBoard(nullptr);
+        board->Uninitialize();
+        scene->Uninitialize();
+    }
     CTrackEditor* editor = nullptr;
     CTrackEditorTimeline* timeline = nullptr;
+    CQuillmoorLevelBoardScene* scene = nullptr;
+    CLevelBoard* board = nullptr;
 };
 
 TEST_F(TrackEditorTest, NewEditorShowsWallsAndHasEveryDialog) {
@@ -94,12 +110,7 @@ TEST_F(TrackEditorTest, EditorWithoutParentGoesOnTheDesktopInAClosableFrame) {
 // walls of the level its scene edits.
 TEST_F(TrackEditorTest, WallEditsInEditModeRebuildTheWallsOfTheEditedLevel) {
     EXPECT_EQ(editor->EditedLevel(), nullptr);
-    auto* scene = static_cast<CQuillmoorLevelBoardScene*>(CQuillmoorLevelBoardScene::CreateInstance());
-    ASSERT_EQ(scene->Initialize(), kOk);
-    auto* board = static_cast<CLevelBoard*>(CLevelBoard::CreateInstance());
-    ASSERT_EQ(board->Initialize(), kOk);
-    board->SetBoardScene(scene);
-    editor->SetLevelBoard(board);
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
     // A scene not entered edits no level.
     EXPECT_EQ(editor->EditedLevel(), nullptr);
     AddWall(2.0f);
@@ -115,9 +126,30 @@ TEST_F(TrackEditorTest, WallEditsInEditModeRebuildTheWallsOfTheEditedLevel) {
     editor->DeleteSelectedItem();
     EXPECT_EQ(edition->GetWalls().size(), 1u);
     scene->Leave();
-    editor->SetLevelBoard(nullptr);
-    board->Uninitialize();
-    scene->Uninitialize();
+    CloseBoard();
+}
+
+// In game mode the board runs the level: a wall put on the timeline enters its track at once.
+TEST_F(TrackEditorTest, WallEditsInGameModePutTheNewWallOnTheRunningLevelsTrack) {
+    ASSERT_NO_FATAL_FAILURE(OpenBoard());
+    auto* shown = Make<CSceneNode>("ID_LEVEL_SCENE");
+    AddWall(2.0f);
+    scene->Enter();
+    scene->OnEnterGameMode();
+    CLevel* level = board->GetLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(editor->EditedLevel(), level);
+    ASSERT_EQ(level->GetWalls().size(), 1u);
+    editor->PlaceWall("Easy", "Stand", Select(6));
+    ASSERT_EQ(level->GetWalls().size(), 2u);
+    for (CWallBasedObject* wall : level->GetWalls()) {
+        EXPECT_TRUE(wall->GetIsOnTrack()) << wall->GetTrackTimePosition();
+        EXPECT_EQ(wall->GetParent(), shown) << wall->GetTrackTimePosition();
+    }
+    EXPECT_EQ(level->WatchedCount(), 2u);
+    scene->OnLeaveGameMode();
+    scene->Leave();
+    CloseBoard();
 }
 
 TEST_F(TrackEditorTest, SelectingABeatSwitchesTheRowToItsItem) {

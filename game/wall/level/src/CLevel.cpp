@@ -388,13 +388,20 @@ void CLevel::SetState(ELevelsState state) {
     snapshots->SetLevelStarted(true);
 }
 
+namespace {
+// The index of the first wall strictly beyond a track position (the count when none is).
+int32_t FirstWallAfter(const std::vector<CWallBasedObject*>& walls, float position) {
+    const auto it = std::upper_bound(walls.begin(), walls.end(), position,
+                                     [](float v, const CWallBasedObject* w) { return v < w->GetTrackPosition(); });
+    return static_cast<int32_t>(it - walls.begin());
+}
+}  // namespace
+
 void CLevel::SetTrackCursor(float value) {
     m_TrackCursor = value;
     ResetVisibility();
     for (int32_t g = 0; g < 3; ++g) ShowObjectsInView(g);
-    const auto it = std::upper_bound(m_walls.begin(), m_walls.end(), value,
-                                     [](float v, const CWallBasedObject* w) { return v < w->GetTrackPosition(); });
-    m_nextWall = static_cast<int32_t>(it - m_walls.begin());
+    m_nextWall = FirstWallAfter(m_walls, value);
     m_pulseCursor = 0;
 }
 
@@ -633,13 +640,7 @@ void CLevel::CollectTrackObjects() {
         }
         for (CTrackObject* o : authored) DetachFromParent(o);
     }
-    for (CWallBasedObject* wall : m_walls) {
-        wall->SetOffsetMatrix(CMatrix::Identity());
-        wall->SetTrackTimePosition(wall->GetTrackTimePosition());
-        wall->PrepareForLevel();
-        m_groups[std::clamp<int32_t>(wall->GetVisibilityType(), 0, 2)].pending.push_back(wall);
-        WatchTrackObject(wall);
-    }
+    for (CWallBasedObject* wall : m_walls) FileWall(wall);
     for (Group& g : m_groups) {
         std::stable_sort(g.pending.begin(), g.pending.end(), ByPosition);
         g.next = 0;
@@ -647,6 +648,37 @@ void CLevel::CollectTrackObjects() {
         g.retired.reserve(g.pending.size());
     }
     m_held.reserve(m_walls.size());
+}
+
+void CLevel::FileWall(CWallBasedObject* wall) {
+    wall->SetOffsetMatrix(CMatrix::Identity());
+    wall->SetTrackTimePosition(wall->GetTrackTimePosition());
+    wall->PrepareForLevel();
+    m_groups[std::clamp<int32_t>(wall->GetVisibilityType(), 0, 2)].pending.push_back(wall);
+    WatchTrackObject(wall);
+}
+
+void CLevel::RebuildWallList() {
+    if (!m_initialised) {
+        CLevelCommon::RebuildWallList();
+        return;
+    }
+    // The walls up to the one scored last were passed, though some may still be ahead of the cursor.
+    float passed = -std::numeric_limits<float>::infinity();
+    const auto count = static_cast<int32_t>(m_walls.size());
+    if (m_nextWall < count && m_walls[m_nextWall]->GetScored())
+        passed = m_walls[m_nextWall]->GetTrackPosition();
+    else if (m_nextWall > 0 && m_nextWall <= count)
+        passed = m_walls[m_nextWall - 1]->GetTrackPosition();
+    // The old walls leave the level's lists as they die; the new ones are filed as at the start
+    // and placed for the cursor.
+    CLevelCommon::RebuildWallList();
+    for (CWallBasedObject* wall : m_walls) FileWall(wall);
+    SetTrackCursor(m_TrackCursor);
+    m_nextWall = std::max(m_nextWall, FirstWallAfter(m_walls, passed));
+    // A started level ends after its last wall as rebuilt.
+    if (m_state == LEVELS_STATE_STARTED || m_state == LEVELS_STATE_PLAYING)
+        m_endTime = GetLastObjectTime() + kEndDelay;
 }
 
 void CLevel::ShowObjectsInView(int32_t group) {
@@ -819,7 +851,13 @@ void CLevel::ForgetTrackObject(CTrackObject* object) {
         std::erase(g.active, object);
         std::erase(g.retired, object);
     }
-    std::erase(m_held, object);
+    // A stop ends with its held wall.
+    if (std::erase(m_held, object) && m_held.empty()) {
+        m_stop = false;
+        m_stopTimer = 0.0f;
+    }
+    if (m_upcoming == object) m_upcoming = nullptr;
+    if (m_lastScored == object) m_lastScored = nullptr;
 }
 
 void CLevel::TrackObjectListener::OnReferenceCleared(CBaseClass* owner, int32_t index) {

@@ -1,8 +1,9 @@
 // Track objects on the running level: placement along the track, children travelling with
 // their parent, the view wedge, a pending object still in the scene holding back its group,
-// batched decorations by bone count, the authored objects restored at the end, and objects of
-// another package that die before the level.
+// batched decorations by bone count, the authored objects restored at the end, objects of
+// another package that die before the level, and walls rebuilt while the level runs.
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -109,6 +110,12 @@ protected:
         edges->SetId("ID_GAME");
     }
     float LocalZ(CSceneFrame* o) const { return o->GetLocalMatrix().m[3][2]; }
+    // A short-wall record of the track, built into a wall by the level's wall track manager.
+    void Entry(float time) {
+        auto* record = Make<CShortWallTrackData>();
+        record->SetTime(time);
+        track->AddWallData(record);
+    }
 
     CSceneNode* scene = nullptr;
     CSceneNode* authoredParent = nullptr;
@@ -319,6 +326,91 @@ TEST_F(VisibilityTest, ObjectsOfAnotherPackageThatDieFirstLeaveTheLevelsListsAnd
     EXPECT_EQ(kept->GetParent(), objectsNode);
     EXPECT_FLOAT_EQ(LocalZ(kept), 90.0f);
 }
+
+// The track editor rebuilds the walls of the running level: the old walls leave it, the new ones
+// are filed by their positions, shown when in view and scored as the cursor passes them.
+TEST_F(VisibilityTest, WallsRebuiltWhileTheLevelRunsAreFiledShownAndScored) {
+    Entry(4.0f);    // at 40
+    Entry(20.0f);   // at 200, beyond the medium distance of 130
+    data->SetStartTime(3.0f);   // cursor 30
+    Start();
+    ASSERT_EQ(level->GetWalls().size(), 2u);
+    CWallBasedObject* scored = level->GetWalls()[0];
+    Run(0.05f, 100, [&] { return scored->GetScored(); });
+    ASSERT_EQ(level->GetLastScoredWall(), scored);
+    ASSERT_EQ(level->GetUpcomingWall(), scored);
+
+    Entry(5.0f);   // at 50, ahead of the cursor
+    level->RebuildWallList();
+    const std::vector<CWallBasedObject*> walls = level->GetWalls();
+    ASSERT_EQ(walls.size(), 3u);
+    EXPECT_EQ(level->GetLastScoredWall(), nullptr);   // the old walls died with the rebuild
+    EXPECT_EQ(level->GetUpcomingWall(), nullptr);
+    EXPECT_EQ(level->WatchedCount(), 3u);
+    EXPECT_EQ(level->GetNextWallIndex(), 1);   // the new wall at 40 is behind the cursor
+    EXPECT_TRUE(walls[1]->GetIsOnTrack());
+    EXPECT_EQ(walls[1]->GetParent(), scene);
+    EXPECT_FALSE(walls[2]->GetIsOnTrack());
+    EXPECT_EQ(level->PendingCount(VISIBILITY_TYPE_Medium), 1u);
+    Run(0.05f, 100, [&] { return walls[1]->GetScored(); });
+    EXPECT_TRUE(walls[1]->GetScored());
+    EXPECT_EQ(level->GetLastScoredWall(), walls[1]);
+    EXPECT_EQ(level->GetScoredWalls().size(), 2u);
+    Run(0.5f, 100, [&] { return walls[2]->GetIsOnTrack(); });
+    EXPECT_TRUE(walls[2]->GetIsOnTrack());
+    EXPECT_FALSE(walls[0]->GetScored());
+}
+
+// A rebuild while a wall is scored but still ahead of the cursor, or held by a stop: the new
+// wall at its place is not scored again, the stop ends with the held wall, and the level ends
+// after the new last wall.
+struct ScoredBeforeRebuild {
+    float passedOffset;
+    bool stops;
+};
+void PrintTo(const ScoredBeforeRebuild& c, std::ostream* os) {
+    *os << "offset " << c.passedOffset << (c.stops ? ", stop" : "");
+}
+class WallRebuildAfterScoreTest : public VisibilityTest, public testing::WithParamInterface<ScoredBeforeRebuild> {};
+
+TEST_P(WallRebuildAfterScoreTest, KeepsTheScoringLineAndEndsTheStop) {
+    Entry(4.0f);   // at 40, the one the players fill
+    data->SetStartTime(3.0f);
+    data->SetWallPassedTrackOffset(GetParam().passedOffset);
+    grades[4]->SetStopWall(GetParam().stops);
+    grades[4]->SetStopWallTime(10.0f);
+    level->shapeFit = [](CWallBasedObject* wall, int32_t) { return wall->GetTrackPosition() == 40.0f ? 1.0f : 0.0f; };
+    Start();
+    CWallBasedObject* first = level->GetWalls()[0];
+    Run(0.05f, 100, [&] { return first->GetScored(); });
+    ASSERT_TRUE(first->GetScored());
+    ASSERT_EQ(level->IsStopped(), GetParam().stops);
+    ASSERT_FLOAT_EQ(level->GetEndTime(), 9.0f);
+
+    Entry(6.0f);   // at 60
+    level->RebuildWallList();
+    EXPECT_FLOAT_EQ(level->GetEndTime(), 11.0f);   // 5 seconds after the new last wall
+    EXPECT_FALSE(level->IsStopped());
+    EXPECT_EQ(level->GetNextWallIndex(), 1);
+    level->RebuildWallList();   // a second edit files the walls once
+    const std::vector<CWallBasedObject*> walls = level->GetWalls();
+    ASSERT_EQ(walls.size(), 2u);
+    EXPECT_EQ(level->WatchedCount(), 2u);
+    EXPECT_EQ(level->GetNextWallIndex(), 1);
+    Run(0.05f, 100, [&] { return walls[1]->GetScored(); });
+    EXPECT_TRUE(walls[1]->GetScored());
+    EXPECT_FALSE(walls[0]->GetScored());
+    EXPECT_TRUE(level->GetHeldWalls().empty());
+    EXPECT_EQ(walls[1]->GetParent(), scene);
+    ASSERT_EQ(level->GetScoredWalls().size(), 2u);
+    EXPECT_EQ(level->GetScoredWalls()[1].points, 0);
+    EXPECT_EQ(Left()->GetWallsPoints(), 500);
+    EXPECT_EQ(level->ComputeMaxScore(), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WallRebuildAfterScoreTest,
+                         testing::Values(ScoredBeforeRebuild{0.0f, true}, ScoredBeforeRebuild{15.0f, false},
+                                         ScoredBeforeRebuild{15.0f, true}));
 
 }  // namespace
 }  // namespace brisko

@@ -179,6 +179,8 @@ public:
     Result Initialize() override;
     Result Uninitialize() override;
     void Update(float dt) override;
+    // While the level runs the new walls enter its track at once, placed for the cursor.
+    void RebuildWallList() override;
 
     int32_t GetLevelGameType() const override { return m_gameType; }
     CShaderGroup* GetDebrisShaderGroup() const override;
@@ -292,6 +294,8 @@ private:
     float VisibilityDistance(int32_t type) const;
     void ShowObjectsInView(int32_t group);
     void CollectTrackObjects();
+    // Into the pending list of its group, with its score state cleared.
+    void FileWall(CWallBasedObject* wall);
     void RetireOrUpdate(float dt, int32_t group);
     void UpdateShownObject(float dt, CTrackObject* object);
     void UpdateHeldWalls(float dt);

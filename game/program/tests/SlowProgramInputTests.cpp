@@ -285,7 +285,9 @@ TEST(SlowProgramInput, WaitsGivenNoEndEndAtTheTestsEnd) {
     const auto none = [] { return std::string(); };
     const auto never = [](const std::string&) { return false; };
     const auto end = brisko::test::TestsEnd();
-    ASSERT_GT(end, Clock::now() + std::chrono::seconds(60)) << "no end kept inside the CTest limit";
+    ASSERT_NE(end, Clock::time_point::max()) << "no end kept by the test program";
+    // Enough of it left to tell it from the shorter end below (late in a slow single-entry run too).
+    ASSERT_GT(end, Clock::now() + std::chrono::seconds(10)) << "the test's end is too close";
 
     const std::pair<const char*, std::function<bool()>> waits[] = {
         {"frames", [&] { return brisko::test::WaitForFrames(still, 1, 60, [] { return false; }); }},

@@ -104,9 +104,10 @@ public:
     }
     // Finds the program's window (`title`) as `mainWindow`; false, noted, when it does not show.
     bool FindMainWindow(std::source_location at = std::source_location::current()) {
-        if (FindWindow(display, title, WaitMs(5000), mainWindow)) return true;
+        const int ms = WaitMsUntil(5000);
+        if (FindWindow(display, title, ms, mainWindow)) return true;
         Note("wait (" + Where(at) + ") for the window \"" + title + "\": it did not show in " +
-             std::to_string(WaitMs(5000) / 1000) + " s");
+             std::to_string(ms / 1000) + " s");
         return false;
     }
     // Moves the pointer to (x, y), waits until a frame has seen it there and clicks; false when
@@ -158,8 +159,9 @@ public:
     // again and closes the box; false when the box did not show.
     bool CloseSaveWarning(std::source_location at = std::source_location::current()) {
         XWindowInfo box;
-        const bool shown = FindWindow(display, "Warning", WaitMs(120000), box);
-        if (!shown) Note("wait (" + Where(at) + ") for the warning box: it did not show in " + std::to_string(WaitMs(120000) / 1000) + " s");
+        const int ms = WaitMsUntil(120000);
+        const bool shown = FindWindow(display, "Warning", ms, box);
+        if (!shown) Note("wait (" + Where(at) + ") for the warning box: it did not show in " + std::to_string(ms / 1000) + " s");
         return LimitFileSize(Pid(), RLIM_INFINITY) && shown && RequestClose(display, box.id);
     }
     // Asks the program's window to close and waits up to 60 s (scaled) for a clean end.

@@ -505,7 +505,7 @@ TEST(LevelEditorProcess, ObjectsCreatedWithTheObjectBrowserLetTheProgramEndClean
     const int rows = CountEntries(Value(run.Probe(), "editor.objects"));
     ASSERT_TRUE(run.ClickAt("editor.objects.button.Create")) << run.Report();
     XWindowInfo box;
-    ASSERT_TRUE(FindWindow(run.display, "Warning", run.WaitMs(60000), box)) << run.Report() << ReadFile(run.errors);
+    ASSERT_TRUE(FindWindow(run.display, "Warning", run.WaitMsUntil(60000), box)) << run.Report() << ReadFile(run.errors);
     EXPECT_NE(ReadFile(run.errors).find("Warning: CBaseClass is abstract; no object of it can be created."), std::string::npos)
         << ReadFile(run.errors);
     ASSERT_TRUE(RequestClose(run.display, box.id));

@@ -223,10 +223,16 @@ public:
     int WaitMs(int milliseconds) const {
         return static_cast<int>((scaleWaits ? ScaledMs(milliseconds) : milliseconds) * BusyMachineFactor());
     }
-    // The test's end, set inside its CTest time limit: WaitFor ends there whatever its own bound,
-    // and Close at most kCloseAfterUntilSeconds later, so that a hung program fails the test with
-    // its own message and standard error. None by default.
-    std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max();
+    // WaitMs, ending at `until` (0 once it has passed): for a wait on the clock alone.
+    int WaitMsUntil(int milliseconds) const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::max(until, std::chrono::steady_clock::now()) - std::chrono::steady_clock::now());
+        return static_cast<int>(std::min<int64_t>(WaitMs(milliseconds), left.count()));
+    }
+    // The test's end, inside its CTest time limit: WaitFor ends there whatever its own bound, and
+    // Close at most kCloseAfterUntilSeconds later, so that a hung program fails the test with its own
+    // message and standard error. By default the test's end as the test program keeps it (TestsEnd).
+    std::chrono::steady_clock::time_point until = TestsEnd();
     static constexpr int kCloseAfterUntilSeconds = 30;
     // The title of the window that Close asks to close (the configuration names it).
     std::string title = "Brisko";

@@ -278,6 +278,40 @@ TEST(SlowProgramInput, WaitsEndWhenTheProgramEndedOrAtTheTestsDeadline) {
     }
 }
 
+// The test's end as the test program keeps it bounds every wait that is given no end of its own,
+// and goes back to it once the shorter end is gone.
+TEST(SlowProgramInput, WaitsGivenNoEndEndAtTheTestsEnd) {
+    const auto still = [] { return std::string("flow.state=4\nprogram.frames=100\nprogram.time=7.250\n"); };
+    const auto none = [] { return std::string(); };
+    const auto never = [](const std::string&) { return false; };
+    const auto end = brisko::test::TestsEnd();
+    ASSERT_NE(end, Clock::time_point::max()) << "no end kept by the test program";
+    // Enough of it left to tell it from the shorter end below (late in a slow single-entry run too).
+    ASSERT_GT(end, Clock::now() + std::chrono::seconds(10)) << "the test's end is too close";
+
+    const std::pair<const char*, std::function<bool()>> waits[] = {
+        {"frames", [&] { return brisko::test::WaitForFrames(still, 1, 60, [] { return false; }); }},
+        {"probe", [&] { return brisko::test::WaitForProbe(still, never, 60); }},
+        {"no probe", [&] { return brisko::test::WaitForProbe(none, never, 60); }},
+        {"settled picture", [&] {
+             int shots = 0;
+             return !brisko::test::SettledPicture([&] { return std::vector<uint32_t>{static_cast<uint32_t>(++shots)}; },
+                                                  still, 2, std::chrono::milliseconds(100), 60).empty();
+         }},
+        {"test deadline", [] { return Clock::now() < brisko::test::TestDeadline(60).at - std::chrono::seconds(5); }},
+    };
+    for (const auto& [name, wait] : waits) {
+        SCOPED_TRACE(name);
+        const auto from = Clock::now();
+        {
+            const brisko::test::TestEndWithin shorter(1);
+            EXPECT_FALSE(wait());
+        }
+        EXPECT_LT(Clock::now() - from, std::chrono::seconds(6)) << "the wait went on past the test's end";
+        EXPECT_EQ(brisko::test::TestsEnd(), end);
+    }
+}
+
 // An entry chosen by the hover's gauge rather than the click: the pointer leaves it all the same,
 // before the next page's entry at its place fills its own gauge.
 TEST(SlowProgramInput, AnEntryChosenByTheHoverLeavesThePointerAtLeave) {

@@ -15,13 +15,8 @@
 namespace brisko::test {
 namespace {
 
-// Each test's end, inside its CTest time limit of 300 s with room for the program's close: every
-// wait of the test ends there, a hung program failing it with the test's own message.
-constexpr int kTestSeconds = 240;
-
 TEST(WallGameProcess, TheProgramRunsTheWallGameInGameModeAndExitsWhenClosed) {
     ProgramProcess program;
-    program.until = TestDeadline(kTestSeconds).at;
     if (!program.Prepare("brisko_wall_game_process")) GTEST_SKIP() << "Xvfb did not start";
     ASSERT_TRUE(program.Launch());
 
@@ -66,9 +61,10 @@ TEST(WallGameProcess, TheProgramRunsTheWallGameInGameModeAndExitsWhenClosed) {
 // A wait for what never comes ends at the test's end, not at its own bound (two minutes of the
 // program's time here, up to ProgramWait's ceiling on a loaded machine), and so does the close.
 TEST(WallGameProcess, AWaitForWhatNeverComesEndsAtTheTestsEnd) {
-    const TestDeadline deadline(kTestSeconds);
     ProgramProcess program;
-    program.until = deadline.at;
+    // The test's end inside its CTest limit by default.
+    EXPECT_EQ(program.until, TestsEnd());
+    EXPECT_LT(program.until, std::chrono::steady_clock::now() + std::chrono::hours(1));
     if (!program.Prepare("brisko_wall_game_wait")) GTEST_SKIP() << "Xvfb did not start";
     ASSERT_TRUE(program.Launch());
     int status = 0;
@@ -80,7 +76,7 @@ TEST(WallGameProcess, AWaitForWhatNeverComesEndsAtTheTestsEnd) {
     program.until = TestDeadline(2).at;
     EXPECT_TRUE(program.WaitFor(120, [] { return false; }, status, "for what never comes"));
     EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::seconds(20)) << program.Waits();
-    program.until = deadline.at;
+    program.until = TestsEnd();
     program.Close();
     EXPECT_TRUE(program.exitedCleanly);
     EXPECT_EQ(program.exitCode, 0);
@@ -90,7 +86,6 @@ TEST(WallGameProcess, AWaitForWhatNeverComesEndsAtTheTestsEnd) {
 // closed, its placement saved, exit code 0), not only the box.
 TEST(WallGameProcess, SigtermWhileAWarningBoxIsUpEndsTheProgramWithItsCleanUp) {
     ProgramProcess program;
-    program.until = TestDeadline(kTestSeconds).at;
     // The start-up goes on after the box and then ends through the clean-up: several times slower in
     // a sanitizer build.
     program.scaleWaits = true;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "brisko_shell_testing/ProgramEnvironment.h"
+#include "brisko_shell_testing/ProgramWait.h"
 
 namespace brisko::test {
 
@@ -98,8 +99,9 @@ public:
         frames = 0;
         int seen = 0;
         auto last = Clock::now();
-        const auto end = last + std::min<Clock::duration>(stretch(std::chrono::milliseconds(int64_t{kHoldCeilingTimes} * idleMs)),
-                                                          std::chrono::milliseconds(kHoldCeilingMs));
+        const auto end = std::min(last + std::min<Clock::duration>(stretch(std::chrono::milliseconds(int64_t{kHoldCeilingTimes} * idleMs)),
+                                                                   std::chrono::milliseconds(kHoldCeilingMs)),
+                                  std::max(TestsEnd(), last));
         while (frames < 3) {
             const auto now = Clock::now();
             if (frames != seen) {

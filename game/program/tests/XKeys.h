@@ -9,7 +9,8 @@ namespace brisko::test {
 
 // A held state is let go at the latest this many times its bound without frames (stretched by the
 // machine's load) after it began, however the frames come: 30 s for the helpers below on an idle
-// machine; and never later than kHoldCeilingMs after it began, whatever the load.
+// machine; and never later than kHoldCeilingMs after it began, whatever the load, nor past the
+// test's end (TestsEnd).
 constexpr int kHoldCeilingTimes = 3;
 constexpr int kHoldCeilingMs = 60000;
 

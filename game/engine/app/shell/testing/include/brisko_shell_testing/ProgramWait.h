@@ -16,7 +16,39 @@
 
 #include "brisko_shell_testing/ProgramEnvironment.h"
 
+// Kept by the test programs' run guard (weak: a program without it has no end).
+extern "C" int64_t brisko_test_end_ns() __attribute__((weak));
+extern "C" void brisko_test_set_end_ns(int64_t ns) __attribute__((weak));
+
 namespace brisko::test {
+
+// The current test's end, inside its CTest time limit (one for the whole program when its tests run
+// as one CTest test): every wait on the program ends there by default, so that a hung program fails
+// the test with its own message and standard error rather than at that limit. None without it.
+inline std::chrono::steady_clock::time_point TestsEnd() {
+    if (!brisko_test_end_ns) return std::chrono::steady_clock::time_point::max();
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::nanoseconds(brisko_test_end_ns())));
+}
+
+// Brings the current test's end forward to `seconds` from now (never later) while it lives; for the
+// tests of the waits themselves.
+class TestEndWithin {
+public:
+    explicit TestEndWithin(int seconds) : saved(TestsEnd()) {
+        Set(std::min(saved, std::chrono::steady_clock::now() + std::chrono::seconds(seconds)));
+    }
+    ~TestEndWithin() { Set(saved); }
+    TestEndWithin(const TestEndWithin&) = delete;
+    TestEndWithin& operator=(const TestEndWithin&) = delete;
+
+private:
+    static void Set(std::chrono::steady_clock::time_point at) {
+        if (brisko_test_set_end_ns)
+            brisko_test_set_end_ns(std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
+    }
+    const std::chrono::steady_clock::time_point saved;
+};
 
 // The value of a probe line ("key=value"), empty when absent.
 inline std::string ProbeLine(const std::string& probe, const std::string& key) {
@@ -45,14 +77,15 @@ inline double ProbeTime(const std::string& probe) {
 // three times and at most kCeilingSeconds, inside the process tests' time limits; once no frame has
 // come for `seconds` (at least kLeastStallSeconds) so stretched (a box, a hang); and early, saying
 // so, once kStillFrames frames have come without the program's time moving. A probe without the
-// program's time counts the frames at the tests' frame rate instead. Never past `until`.
+// program's time counts the frames at the tests' frame rate instead. Never past `until` (by default
+// the test's end).
 class ProgramWait {
 public:
     static constexpr int kCeilingSeconds = 240;
     static constexpr int kLeastStallSeconds = 5;
     static constexpr long long kStillFrames = 20;
 
-    explicit ProgramWait(int seconds, std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max())
+    explicit ProgramWait(int seconds, std::chrono::steady_clock::time_point until = TestsEnd())
         : start(std::chrono::steady_clock::now()), lastFrameAt(start), time(std::chrono::seconds(seconds)),
           ceiling(std::min({Stretched(3.0 * seconds),
                             std::chrono::steady_clock::duration(std::chrono::seconds(kCeilingSeconds)),
@@ -112,7 +145,7 @@ private:
 // standard error, not at that limit.
 class TestDeadline {
 public:
-    explicit TestDeadline(int seconds) : at(std::chrono::steady_clock::now() + std::chrono::seconds(seconds)) {}
+    explicit TestDeadline(int seconds) : at(std::min(std::chrono::steady_clock::now() + std::chrono::seconds(seconds), TestsEnd())) {}
 
     // The end of a wait on the clock of `seconds` stretched by the machine's load: at most
     // ProgramWait's ceiling from now, and not past the test's end.
@@ -135,9 +168,9 @@ inline bool ChildEnded(pid_t pid) {
 }
 
 // Polls the probe text until the condition holds; false once the wait's bound (ProgramWait, never
-// past `until`) is reached without it.
+// past `until`, by default the test's end) is reached without it.
 inline bool WaitForProbe(const std::function<std::string()>& probe, const std::function<bool(const std::string&)>& holds,
-                         int seconds, std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max()) {
+                         int seconds, std::chrono::steady_clock::time_point until = TestsEnd()) {
     ProgramWait wait(seconds, until);
     for (;;) {
         const std::string text = probe();
@@ -150,11 +183,11 @@ inline bool WaitForProbe(const std::function<std::string()>& probe, const std::f
 // Waits until the program has begun `frames` more frames than it had when called (its probe's
 // count; none yet counts as 0), however slowly they come. The probe is written as a frame begins:
 // all but the last of them are on the screen. False once no frame has come for `seconds`
-// stretched by the machine's load, at ProgramWait's ceiling or `until`: a program that hangs or
+// stretched by the machine's load, at ProgramWait's ceiling or `until` (by default the test's end): a program that hangs or
 // draws nothing; and at once when `ended` (if given) says the program has ended.
 inline bool WaitForFrames(const std::function<std::string()>& probe, long long frames, int seconds = 60,
                           const std::function<bool()>& ended = {},
-                          std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max()) {
+                          std::chrono::steady_clock::time_point until = TestsEnd()) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto stall = std::chrono::duration<double>(seconds * BusyMachineFactor());

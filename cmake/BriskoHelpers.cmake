@@ -209,6 +209,9 @@ function(brisko_test name)
   endif()
   if(NOT T_EACH AND SANITIZE)
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+  elseif(SANITIZE)
+    # One test an entry: the instrumented program runs two to three times slower.
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 2")
   endif()
   set(props TIMEOUT ${T_TIMEOUT})
   # The limit as the program sees it (testing/TestRunGuard.cpp): its waits on the program under test

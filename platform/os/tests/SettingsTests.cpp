@@ -307,9 +307,6 @@ TEST_F(SettingsTest, AHeaderWithAByteBeforeItLeavesTheSectionBeforeItAlone) {
         {"a control byte", "\x01"},
         {"a byte-order mark inside the file", "\xEF\xBB\xBF"},
         {"a letter after blanks", "  x"},
-        {"a quote", "\""},
-        {"a comment's ;", ";"},
-        {"a comment's # after blanks", "  # "},
     };
     for (size_t spelling = 0; spelling < std::size(kSpellings); ++spelling) {
         for (const auto& c : cases) {
@@ -352,8 +349,10 @@ TEST_F(SettingsTest, AHeaderWithAByteBeforeItLeavesTheSectionBeforeItAlone) {
 }
 
 // A line the store cannot read keeps its place among the values of its section through every
-// rewrite (text after a header's ] stays on the header's line), and a value line is never taken
-// for a header, whatever key path it holds: the values after it stay readable where they are.
+// rewrite (text after a header's ] stays on the header's line, a comment there whatever it holds),
+// and a value line, whole or cut, a line starting with a quote and a comment are never taken for a
+// header, whatever key path they hold: the values after them stay readable where they are. So do
+// the lines under a damaged header of another key up to one of the section's own.
 TEST_F(SettingsTest, UnreadLinesKeepTheirPlaceAndValueLinesAreNeverHeaders) {
     const std::string other = "[HKEY_CURRENT_USER\\Software\\Other]\n\"Kept\"=\"k\"\n\n";
     const struct {
@@ -377,6 +376,21 @@ TEST_F(SettingsTest, UnreadLinesKeepTheirPlaceAndValueLinesAreNeverHeaders) {
         {"a comment first", "", "; a note", 0},
         {"a comment naming a key path, after blanks", "", "  # was [HKEY_CURRENT_USER\\Software\\B]", 2},
         {"an empty comment last", "", "#", 3},
+        {"a comment holding a ] after the header", " ; written by [setup]", nullptr, 0},
+        {"a comment after a tab holding a header, after the header", "\t#was [HKEY_CURRENT_USER\\Software\\Old]",
+         nullptr, 0},
+        {"a comment holding a ] right after the header, a cut value last", ";]", "\"Ref\"=\"[HKEY_CURRENT_USER\\B", 3},
+        {"a value that lost its name and = holding a key path", "", "\"[HKEY_CURRENT_USER\\Software\\B\"", 1},
+        {"a quote before a header, after blanks", "", "  \"[HKEY_CURRENT_USER\\Software\\Old]", 2},
+        {"a value whose name holds a header", "", "\"[HKEY_CURRENT_USER\\\\Software\\\\B]\"=dword:00000002", 0},
+        {"a header of another key put out of use", "", ";[HKEY_CURRENT_USER\\Software\\Old]", 1},
+        {"a header of another key put out of use, after blanks", "", "  # [HKEY_LOCAL_MACHINE\\Software\\Old]", 0},
+        {"a damaged header of another key, then one of its own", "",
+         "\x01[HKEY_CURRENT_USER\\Software\\Old]\n\"Language\"=dword:00000007\n"
+         "\x01[HKEY_CURRENT_USER\\Software\\Game]\ngarbage",
+         1},
+        {"a header naming no key, then a damaged one of its own", "",
+         "[]\n\"Language\"=dword:00000007\n  x[HKEY_CURRENT_USER\\Software\\Game]", 0},
     };
     const char* const names[] = {"FirstRun", "Language", "TutorialIndex"};
     // The file as the store writes it, with TutorialIndex set and Language there or deleted.

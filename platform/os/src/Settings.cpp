@@ -34,6 +34,10 @@ struct Value {
     bool isDword = false;
     uint32_t dword = 0;
     std::string text;
+    std::string asItWas;                // its line in the file
+    // The lines of the values of its name before it in its section, as they were: written just
+    // before it, so it is still the one read, and deleted with it.
+    std::vector<std::string> before;
 };
 
 // Lines that could not be read, and comments, are written back as they were, where they were:
@@ -223,7 +227,13 @@ Store Parse(std::istream& in) {
             keep(asItWas);
         } else {
             const std::string name = Lower(v.name);
-            current->values[name] = std::move(v);
+            v.asItWas = asItWas;
+            auto [it, added] = current->values.try_emplace(name);
+            if (!added) {
+                v.before = std::move(it->second.before);
+                v.before.push_back(it->second.asItWas);
+            }
+            it->second = std::move(v);
             unreadHere = &current->unreadAfter[name];
         }
     };
@@ -342,6 +352,7 @@ std::string Format(const Store& store) {
             out << '[' << sec.key << ']' << sec.headerTail << '\n';
         unread(sec.unreadFirst);
         for (const auto& [ln, v] : sec.values) {
+            unread(v.before);
             out << Quote(v.name) << '=';
             if (v.isDword) {
                 char buf[16];

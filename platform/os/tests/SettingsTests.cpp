@@ -434,6 +434,53 @@ TEST_F(SettingsTest, UnreadLinesKeepTheirPlaceAndValueLinesAreNeverHeaders) {
     }
 }
 
+// A value given again in its section (under a header put out of use, a header given twice) is
+// read as the later one; the line of the one before stays in the file, before it, through every
+// rewrite, and goes with it when the value is deleted.
+TEST_F(SettingsTest, AValueGivenAgainInItsSectionKeepsTheLineBefore) {
+    const std::string other = "[HKEY_CURRENT_USER\\Software\\Other]\n\"Kept\"=\"k\"\n";
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"under a header put out of use",
+         "[HKEY_CURRENT_USER\\Software\\Game]\n\"Volume\"=dword:00000050\n  \"Title\"=\"a\"\n"
+         ";[HKEY_CURRENT_USER\\Software\\Old]\n\"Volume\"=dword:0000000a\n\"Title\"=\"b\"\n" + other},
+        {"under a header given twice",
+         "[HKEY_CURRENT_USER\\Software\\Game]\n\"Volume\"=dword:00000050\n  \"Title\"=\"a\"\n" + other +
+             "[HKEY_CURRENT_USER\\Software\\Game]\n\"Volume\"=dword:0000000a\n\"Title\"=\"b\"\n"},
+    };
+    const auto contents = [&] {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path) << c.file;
+        SettingsStore s(path);
+        for (uint32_t tutorial = 1; tutorial < 3; ++tutorial) {
+            uint32_t d = 0;
+            std::string t;
+            EXPECT_EQ(s.ReadDword(HKCU, "Software\\Game", "Volume", d), SettingResult::Ok);
+            EXPECT_EQ(d, 10u);
+            EXPECT_EQ(s.ReadString(HKCU, "Software\\Game", "Title", t), SettingResult::Ok);
+            EXPECT_EQ(t, "b");
+            ASSERT_EQ(s.WriteDword(HKCU, "Software\\Game", "TutorialIndex", tutorial), SettingResult::Ok);
+            const std::string text = contents();
+            EXPECT_NE(text.find("\"Volume\"=dword:00000050\n\"Volume\"=dword:0000000a\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("  \"Title\"=\"a\"\n\"Title\"=\"b\"\n"), std::string::npos) << text;
+        }
+        ASSERT_EQ(s.DeleteValue(HKCU, "Software\\Game", "Volume"), SettingResult::Ok);
+        uint32_t d = 0;
+        EXPECT_EQ(s.ReadDword(HKCU, "Software\\Game", "Volume", d), SettingResult::NotFound);
+        const std::string text = contents();
+        EXPECT_EQ(text.find("Volume"), std::string::npos) << text;
+        EXPECT_NE(text.find("  \"Title\"=\"a\"\n\"Title\"=\"b\"\n"), std::string::npos) << text;
+    }
+}
+
 TEST_F(SettingsTest, ValuesPersistAcrossProcessesAndConcurrentWritersLoseNothing) {
     constexpr int kEach = 40;
     pid_t writers[2];

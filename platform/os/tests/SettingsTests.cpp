@@ -61,6 +61,11 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    std::string Contents() const {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
     fs::path dir;
     std::string path;
 };
@@ -406,10 +411,6 @@ TEST_F(SettingsTest, UnreadLinesKeepTheirPlaceAndValueLinesAreNeverHeaders) {
             text += line + "\n";
         return Spelt(text + "\n" + other, spelling);
     };
-    const auto contents = [&] {
-        std::ifstream in(path);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
     for (size_t spelling = 0; spelling < std::size(kSpellings); ++spelling) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + ", " + kSpellings[spelling]);
@@ -426,10 +427,10 @@ TEST_F(SettingsTest, UnreadLinesKeepTheirPlaceAndValueLinesAreNeverHeaders) {
                     EXPECT_EQ(s.ReadDword(HKCU, "Software\\Other", names[i], d), SettingResult::NotFound) << names[i];
                 }
                 EXPECT_EQ(s.WriteDword(HKCU, "Software\\Game", "TutorialIndex", tutorial + 1), SettingResult::Ok);
-                EXPECT_EQ(contents(), file(c, spelling, tutorial + 1, true));
+                EXPECT_EQ(Contents(), file(c, spelling, tutorial + 1, true));
             }
             EXPECT_EQ(s.DeleteValue(HKCU, "Software\\Game", "Language"), SettingResult::Ok);
-            EXPECT_EQ(contents(), file(c, spelling, 5, false));
+            EXPECT_EQ(Contents(), file(c, spelling, 5, false));
         }
     }
 }
@@ -450,10 +451,6 @@ TEST_F(SettingsTest, AValueGivenAgainInItsSectionKeepsTheLineBefore) {
          "[HKEY_CURRENT_USER\\Software\\Game]\n\"Volume\"=dword:00000050\n  \"Title\"=\"a\"\n" + other +
              "[HKEY_CURRENT_USER\\Software\\Game]\n\"Volume\"=dword:0000000a\n\"Title\"=\"b\"\n"},
     };
-    const auto contents = [&] {
-        std::ifstream in(path);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir);
@@ -468,14 +465,14 @@ TEST_F(SettingsTest, AValueGivenAgainInItsSectionKeepsTheLineBefore) {
             EXPECT_EQ(s.ReadString(HKCU, "Software\\Game", "Title", t), SettingResult::Ok);
             EXPECT_EQ(t, "b");
             ASSERT_EQ(s.WriteDword(HKCU, "Software\\Game", "TutorialIndex", tutorial), SettingResult::Ok);
-            const std::string text = contents();
+            const std::string text = Contents();
             EXPECT_NE(text.find("\"Volume\"=dword:00000050\n\"Volume\"=dword:0000000a\n"), std::string::npos) << text;
             EXPECT_NE(text.find("  \"Title\"=\"a\"\n\"Title\"=\"b\"\n"), std::string::npos) << text;
         }
         ASSERT_EQ(s.DeleteValue(HKCU, "Software\\Game", "Volume"), SettingResult::Ok);
         uint32_t d = 0;
         EXPECT_EQ(s.ReadDword(HKCU, "Software\\Game", "Volume", d), SettingResult::NotFound);
-        const std::string text = contents();
+        const std::string text = Contents();
         EXPECT_EQ(text.find("Volume"), std::string::npos) << text;
         EXPECT_NE(text.find("  \"Title\"=\"a\"\n\"Title\"=\"b\"\n"), std::string::npos) << text;
     }

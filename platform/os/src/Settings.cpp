@@ -238,7 +238,8 @@ Store Parse(std::istream& in) {
         }
     };
     for (bool first = true; std::getline(in, line); first = false) {
-        if (!line.empty() && line.back() == '\r')
+        // "\r\n" line ends, also "\r\r\n" (a file converted twice): a rewrite ends every line in "\n".
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
         // A byte-order mark some editors put before the first line.
         if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)

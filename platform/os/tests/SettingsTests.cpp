@@ -123,10 +123,16 @@ TEST_F(SettingsTest, DefaultPathFollowsTheEnvironment) {
 TEST_F(SettingsTest, DamagedLinesCostOnlyThemselves) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path) << "[HKEY_CURRENT_USER\\A]\r\n\"Good\"=dword:0000002a\r\n\"Bad\"=dword:zz\r\n"
-                        << "garbage line\n\"Text\"=\"ok\"\n[broken\n\"Lost\"=\"x\"\n";
+                        << "garbage line\n\"Text\"=\"ok\"\n\"Twice\"=\"cr\"\r\r\n[broken\n\"Lost\"=\"x\"\n";
     SettingsStore s(path);
     uint32_t d = 0;
     std::string t;
+    // A line ended twice as some editors end it is read as one ended once, before and after a write.
+    for (const char* name : {"Before", "After"}) {
+        EXPECT_EQ(s.ReadString(HKCU, "A", "Twice", t), SettingResult::Ok) << name;
+        EXPECT_EQ(t, "cr") << name;
+        ASSERT_EQ(s.WriteDword(HKCU, "B", name, 1), SettingResult::Ok);
+    }
     EXPECT_EQ(s.ReadDword(HKCU, "A", "Good", d), SettingResult::Ok);
     EXPECT_EQ(d, 42u);
     EXPECT_EQ(s.ReadDword(HKCU, "A", "Bad", d), SettingResult::NotFound);

@@ -237,15 +237,17 @@ Store Parse(std::istream& in) {
             unreadHere = &current->unreadAfter[name];
         }
     };
-    for (bool first = true; std::getline(in, line); first = false) {
+    for (bool first = true; std::getline(in, line);) {
         // "\r\n" line ends, also "\r\r\n" (a file converted twice): a rewrite ends every line in "\n".
         while (!line.empty() && line.back() == '\r')
             line.pop_back();
-        // A byte-order mark some editors put before the first line.
-        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        // The byte-order mark some editors put before the first line, or two in a file converted
+        // twice. A rewrite drops empty lines, so the first that is not empty is the first line.
+        while (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
             line.erase(0, 3);
         if (line.empty())
             continue;
+        first = false;
         const size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos) {
             keep(line);

@@ -166,6 +166,10 @@ std::string HeaderKey(const std::string& line, std::string& rest) {
     std::string key = close == std::string::npos ? line.substr(1) : line.substr(1, close - 1);
     while (!key.empty() && std::isspace(static_cast<unsigned char>(key.back())))
         key.pop_back();
+    // No key the program writes starts with a blank or a '[': those after the header's '[' are
+    // none of the key.
+    key.erase(key.begin(),
+              std::find_if(key.begin(), key.end(), [](unsigned char c) { return c != '[' && !std::isspace(c); }));
     return key;
 }
 

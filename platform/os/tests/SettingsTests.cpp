@@ -206,10 +206,10 @@ TEST_F(SettingsTest, RewritesKeepEveryValueAndEveryLineTheyCouldNotRead) {
     }
 }
 
-// A header joined to its first value, a header after blanks and one after a byte-order mark (or
-// two, after empty lines or not): each value is read in its own section, never in the one before,
-// and a start's read, a write and a read again keep every value and every line of text the store
-// could not read.
+// A header joined to its first value, a header after blanks or with blanks or a '[' after its '['
+// and one after a byte-order mark (or two, after empty lines or not): each value is read in its own
+// section, never in the one before, and a start's read, a write and a read again keep every value
+// and every line of text the store could not read.
 TEST_F(SettingsTest, HeadersJoinedIndentedOrAfterAByteOrderMarkKeepTheirValues) {
     struct Expected {
         const char* hive;
@@ -255,6 +255,10 @@ TEST_F(SettingsTest, HeadersJoinedIndentedOrAfterAByteOrderMarkKeepTheirValues) 
          "\xEF\xBB\xBF\xEF\xBB\xBF" + other + "[HKEY_CURRENT_USER\\Software\\Window]\n\"Left\"=\"5\"\n",
          {{"HKEY_CURRENT_USER", "Software\\Window", "Left", "5"}}, nullptr},
         {"a byte-order mark after empty lines", "\r\n\n\xEF\xBB\xBF" + other, {}, nullptr},
+        {"blanks after a header's [", other + "[ \tHKEY_CURRENT_USER\\Software\\Keep]\n\"Kept\"=\"yes\"\n",
+         {{"HKEY_CURRENT_USER", "Software\\Keep", "Kept", "yes"}}, nullptr},
+        {"a header's [ given twice", other + "[[HKEY_CURRENT_USER\\Software\\Keep] ; note\n\"Kept\"=\"yes\"\n",
+         {{"HKEY_CURRENT_USER", "Software\\Keep", "Kept", "yes"}}, "] ; note\n"},
     };
     for (size_t spelling = 0; spelling < std::size(kSpellings); ++spelling) {
         for (const auto& c : cases) {

@@ -34,11 +34,15 @@ struct Value {
     bool isDword = false;
     uint32_t dword = 0;
     std::string text;
+    std::string asItWas;                // its line in the file
+    // The lines of the values of its name before it in its section, as they were: written just
+    // before it, so it is still the one read, and deleted with it.
+    std::vector<std::string> before;
 };
 
 // Lines that could not be read, and comments, are written back as they were, where they were:
 // after the header, after the value they followed, or last (those after a header that names no
-// key).
+// key or a damaged one of another key, when no damaged header of the section's own follows them).
 struct Section {
     std::string key;
     size_t order = 0;                      // sections are written in file order, new ones last
@@ -140,15 +144,20 @@ bool ValueLine(const std::string& line) {
     return Unquote(line, pos, name) && pos < line.size() && line[pos] == '=';
 }
 
+bool Comment(const std::string& text) {
+    return text[0] == ';' || text[0] == '#';
+}
+
 // Splits a header line ("[" first) into the key it names, empty when it names none, and the text
 // after its "]". A header cut before its "]" still names the key it spells, so the values under
-// it keep their section. The header ends at the first "]" that a value line follows (a header
-// joined to its first value, whole or cut, whatever "]" the value holds), else at the last one.
+// it keep their section. The header ends at the first "]" that a value line or a comment follows
+// (a header joined to its first value, whole or cut, or to a comment, whatever "]" they hold),
+// else at the last one.
 std::string HeaderKey(const std::string& line, std::string& rest) {
     size_t close = line.rfind(']');
     for (size_t at = line.find(']'); at < close; at = line.find(']', at + 1)) {
         const size_t start = line.find_first_not_of(" \t", at + 1);
-        if (start != std::string::npos && ValueLine(line.substr(start))) {
+        if (start != std::string::npos && (Comment(line.substr(start)) || ValueLine(line.substr(start)))) {
             close = at;
             break;
         }
@@ -157,6 +166,10 @@ std::string HeaderKey(const std::string& line, std::string& rest) {
     std::string key = close == std::string::npos ? line.substr(1) : line.substr(1, close - 1);
     while (!key.empty() && std::isspace(static_cast<unsigned char>(key.back())))
         key.pop_back();
+    // No key the program writes starts with a blank or a '[': those after the header's '[' are
+    // none of the key.
+    key.erase(key.begin(),
+              std::find_if(key.begin(), key.end(), [](unsigned char c) { return c != '[' && !std::isspace(c); }));
     return key;
 }
 
@@ -177,21 +190,15 @@ bool ParseValue(const std::string& line, Value& v) {
     return Unquote(line, pos, v.text) && pos == line.size();
 }
 
-bool Comment(const std::string& text) {
-    return text[0] == ';' || text[0] == '#';
-}
-
 // Whether a line (blanks before it dropped, no '[' first) is a header with something before its
 // '[' (a stray byte, a byte-order mark inside the file): a hive's name, in any case as keys
-// compare, after a '[' that no "=" comes before, in a line that is no value, whole or cut. A
-// comment is one only when its text is a header (one put out of use).
+// compare, after a '[' that no "=" comes before. A line starting with a quote (a value, whole or
+// cut, whatever its name holds) and a comment (a header put out of use among them) are none.
 bool DamagedHeader(const std::string& text) {
-    if (Comment(text)) {
-        const size_t start = text.find_first_not_of(" \t", 1);
-        return start != std::string::npos && Lower(text.substr(start, 6)) == "[hkey_";
-    }
+    if (text[0] == '"' || Comment(text))
+        return false;
     const size_t hive = Lower(text).find("[hkey_");
-    return hive != std::string::npos && text.rfind('=', hive) == std::string::npos && !ValueLine(text);
+    return hive != std::string::npos && text.rfind('=', hive) == std::string::npos;
 }
 
 // A damaged line costs only itself: it is kept, as it was, with the section it stands in, so a
@@ -200,9 +207,17 @@ Store Parse(std::istream& in) {
     Store store;
     Section* current = &SectionOf(store, "");
     std::string line;
-    // After a header that names no key, the lines up to the next good header belong to no
-    // section the store knows: they are kept, in order, after that header.
+    // After a header that names no key, or a damaged one of another key, the lines up to the
+    // next header the store reads belong to no section it knows: they are kept, in order, last in
+    // the section they stand in, so no value it sorts after them is hidden by them.
     bool keyless = false;
+    // Where those lines start among the section's last ones.
+    size_t keylessFrom = 0;
+    const auto startKeyless = [&] {
+        if (!keyless)
+            keylessFrom = current->unread.size();
+        keyless = true;
+    };
     // Where the current section's next unread line goes: after its header or its last value.
     std::vector<std::string>* unreadHere = nullptr;
     // A line kept as it was, where it stands.
@@ -216,18 +231,27 @@ Store Parse(std::istream& in) {
             keep(asItWas);
         } else {
             const std::string name = Lower(v.name);
-            current->values[name] = std::move(v);
+            v.asItWas = asItWas;
+            auto [it, added] = current->values.try_emplace(name);
+            if (!added) {
+                v.before = std::move(it->second.before);
+                v.before.push_back(it->second.asItWas);
+            }
+            it->second = std::move(v);
             unreadHere = &current->unreadAfter[name];
         }
     };
-    for (bool first = true; std::getline(in, line); first = false) {
-        if (!line.empty() && line.back() == '\r')
+    for (bool first = true; std::getline(in, line);) {
+        // "\r\n" line ends, also "\r\r\n" (a file converted twice): a rewrite ends every line in "\n".
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
-        // A byte-order mark some editors put before the first line.
-        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        // The byte-order mark some editors put before the first line, or two in a file converted
+        // twice. A rewrite drops empty lines, so the first that is not empty is the first line.
+        while (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
             line.erase(0, 3);
         if (line.empty())
             continue;
+        first = false;
         const size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos) {
             keep(line);
@@ -237,11 +261,12 @@ Store Parse(std::istream& in) {
         if (text[0] == '[') {
             std::string rest;
             std::string key = HeaderKey(text, rest);
-            keyless = key.empty();
-            if (keyless) {
+            if (key.empty()) {
+                startKeyless();
                 current->unread.push_back(line);
                 continue;
             }
+            keyless = false;
             Section& sec = SectionOf(store, key);
             current = &sec;
             unreadHere = &sec.unreadFirst;
@@ -259,11 +284,21 @@ Store Parse(std::istream& in) {
         }
         // The values under a damaged header are none of the section before, so they stay
         // unread, as after a header that names no key; under one that names the section it
-        // stands in, they are that section's still.
+        // stands in, they are that section's still, and the unread lines before it stay where
+        // they stood, after the value or header they followed, since it opens the section again.
         if (DamagedHeader(text)) {
             std::string rest;
-            keyless = current->key.empty() ||
-                      Lower(HeaderKey(text.substr(Lower(text).find("[hkey_")), rest)) != Lower(current->key);
+            if (!current->key.empty() &&
+                Lower(HeaderKey(text.substr(Lower(text).find("[hkey_")), rest)) == Lower(current->key)) {
+                if (keyless) {
+                    const auto from = current->unread.begin() + static_cast<std::ptrdiff_t>(keylessFrom);
+                    unreadHere->insert(unreadHere->end(), from, current->unread.end());
+                    current->unread.erase(from, current->unread.end());
+                }
+                keyless = false;
+            } else {
+                startKeyless();
+            }
             keep(line);
             continue;
         }
@@ -324,6 +359,7 @@ std::string Format(const Store& store) {
             out << '[' << sec.key << ']' << sec.headerTail << '\n';
         unread(sec.unreadFirst);
         for (const auto& [ln, v] : sec.values) {
+            unread(v.before);
             out << Quote(v.name) << '=';
             if (v.isDword) {
                 char buf[16];

@@ -61,6 +61,11 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    std::string Contents() const {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
     fs::path dir;
     std::string path;
 };
@@ -118,10 +123,16 @@ TEST_F(SettingsTest, DefaultPathFollowsTheEnvironment) {
 TEST_F(SettingsTest, DamagedLinesCostOnlyThemselves) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path) << "[HKEY_CURRENT_USER\\A]\r\n\"Good\"=dword:0000002a\r\n\"Bad\"=dword:zz\r\n"
-                        << "garbage line\n\"Text\"=\"ok\"\n[broken\n\"Lost\"=\"x\"\n";
+                        << "garbage line\n\"Text\"=\"ok\"\n\"Twice\"=\"cr\"\r\r\n[broken\n\"Lost\"=\"x\"\n";
     SettingsStore s(path);
     uint32_t d = 0;
     std::string t;
+    // A line ended twice as some editors end it is read as one ended once, before and after a write.
+    for (const char* name : {"Before", "After"}) {
+        EXPECT_EQ(s.ReadString(HKCU, "A", "Twice", t), SettingResult::Ok) << name;
+        EXPECT_EQ(t, "cr") << name;
+        ASSERT_EQ(s.WriteDword(HKCU, "B", name, 1), SettingResult::Ok);
+    }
     EXPECT_EQ(s.ReadDword(HKCU, "A", "Good", d), SettingResult::Ok);
     EXPECT_EQ(d, 42u);
     EXPECT_EQ(s.ReadDword(HKCU, "A", "Bad", d), SettingResult::NotFound);
@@ -195,9 +206,10 @@ TEST_F(SettingsTest, RewritesKeepEveryValueAndEveryLineTheyCouldNotRead) {
     }
 }
 
-// A header joined to its first value, a header after blanks and one after a byte-order mark:
-// each value is read in its own section, never in the one before, and a start's read, a write
-// and a read again keep every value and every line of text the store could not read.
+// A header joined to its first value, a header after blanks or with blanks or a '[' after its '['
+// and one after a byte-order mark (or two, after empty lines or not): each value is read in its own
+// section, never in the one before, and a start's read, a write and a read again keep every value
+// and every line of text the store could not read.
 TEST_F(SettingsTest, HeadersJoinedIndentedOrAfterAByteOrderMarkKeepTheirValues) {
     struct Expected {
         const char* hive;
@@ -239,6 +251,14 @@ TEST_F(SettingsTest, HeadersJoinedIndentedOrAfterAByteOrderMarkKeepTheirValues) 
          nullptr},
         {"a byte-order mark before the first header", "\xEF\xBB\xBF" + other + "[HKEY_CURRENT_USER\\Software\\Window]\n\"Left\"=\"5\"\n",
          {{"HKEY_CURRENT_USER", "Software\\Window", "Left", "5"}}, nullptr},
+        {"two byte-order marks before the first header (a file converted twice)",
+         "\xEF\xBB\xBF\xEF\xBB\xBF" + other + "[HKEY_CURRENT_USER\\Software\\Window]\n\"Left\"=\"5\"\n",
+         {{"HKEY_CURRENT_USER", "Software\\Window", "Left", "5"}}, nullptr},
+        {"a byte-order mark after empty lines", "\r\n\n\xEF\xBB\xBF" + other, {}, nullptr},
+        {"blanks after a header's [", other + "[ \tHKEY_CURRENT_USER\\Software\\Keep]\n\"Kept\"=\"yes\"\n",
+         {{"HKEY_CURRENT_USER", "Software\\Keep", "Kept", "yes"}}, nullptr},
+        {"a header's [ given twice", other + "[[HKEY_CURRENT_USER\\Software\\Keep] ; note\n\"Kept\"=\"yes\"\n",
+         {{"HKEY_CURRENT_USER", "Software\\Keep", "Kept", "yes"}}, "] ; note\n"},
     };
     for (size_t spelling = 0; spelling < std::size(kSpellings); ++spelling) {
         for (const auto& c : cases) {
@@ -307,9 +327,6 @@ TEST_F(SettingsTest, AHeaderWithAByteBeforeItLeavesTheSectionBeforeItAlone) {
         {"a control byte", "\x01"},
         {"a byte-order mark inside the file", "\xEF\xBB\xBF"},
         {"a letter after blanks", "  x"},
-        {"a quote", "\""},
-        {"a comment's ;", ";"},
-        {"a comment's # after blanks", "  # "},
     };
     for (size_t spelling = 0; spelling < std::size(kSpellings); ++spelling) {
         for (const auto& c : cases) {
@@ -352,8 +369,10 @@ TEST_F(SettingsTest, AHeaderWithAByteBeforeItLeavesTheSectionBeforeItAlone) {
 }
 
 // A line the store cannot read keeps its place among the values of its section through every
-// rewrite (text after a header's ] stays on the header's line), and a value line is never taken
-// for a header, whatever key path it holds: the values after it stay readable where they are.
+// rewrite (text after a header's ] stays on the header's line, a comment there whatever it holds),
+// and a value line, whole or cut, a line starting with a quote and a comment are never taken for a
+// header, whatever key path they hold: the values after them stay readable where they are. So do
+// the lines under a damaged header of another key up to one of the section's own.
 TEST_F(SettingsTest, UnreadLinesKeepTheirPlaceAndValueLinesAreNeverHeaders) {
     const std::string other = "[HKEY_CURRENT_USER\\Software\\Other]\n\"Kept\"=\"k\"\n\n";
     const struct {
@@ -377,6 +396,21 @@ TEST_F(SettingsTest, UnreadLinesKeepTheirPlaceAndValueLinesAreNeverHeaders) {
         {"a comment first", "", "; a note", 0},
         {"a comment naming a key path, after blanks", "", "  # was [HKEY_CURRENT_USER\\Software\\B]", 2},
         {"an empty comment last", "", "#", 3},
+        {"a comment holding a ] after the header", " ; written by [setup]", nullptr, 0},
+        {"a comment after a tab holding a header, after the header", "\t#was [HKEY_CURRENT_USER\\Software\\Old]",
+         nullptr, 0},
+        {"a comment holding a ] right after the header, a cut value last", ";]", "\"Ref\"=\"[HKEY_CURRENT_USER\\B", 3},
+        {"a value that lost its name and = holding a key path", "", "\"[HKEY_CURRENT_USER\\Software\\B\"", 1},
+        {"a quote before a header, after blanks", "", "  \"[HKEY_CURRENT_USER\\Software\\Old]", 2},
+        {"a value whose name holds a header", "", "\"[HKEY_CURRENT_USER\\\\Software\\\\B]\"=dword:00000002", 0},
+        {"a header of another key put out of use", "", ";[HKEY_CURRENT_USER\\Software\\Old]", 1},
+        {"a header of another key put out of use, after blanks", "", "  # [HKEY_LOCAL_MACHINE\\Software\\Old]", 0},
+        {"a damaged header of another key, then one of its own", "",
+         "\x01[HKEY_CURRENT_USER\\Software\\Old]\n\"Language\"=dword:00000007\n"
+         "\x01[HKEY_CURRENT_USER\\Software\\Game]\ngarbage",
+         1},
+        {"a header naming no key, then a damaged one of its own", "",
+         "[]\n\"Language\"=dword:00000007\n  x[HKEY_CURRENT_USER\\Software\\Game]", 0},
     };
     const char* const names[] = {"FirstRun", "Language", "TutorialIndex"};
     // The file as the store writes it, with TutorialIndex set and Language there or deleted.
@@ -391,10 +425,6 @@ TEST_F(SettingsTest, UnreadLinesKeepTheirPlaceAndValueLinesAreNeverHeaders) {
         for (const std::string& line : lines)
             text += line + "\n";
         return Spelt(text + "\n" + other, spelling);
-    };
-    const auto contents = [&] {
-        std::ifstream in(path);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
     for (size_t spelling = 0; spelling < std::size(kSpellings); ++spelling) {
         for (const auto& c : cases) {
@@ -412,11 +442,54 @@ TEST_F(SettingsTest, UnreadLinesKeepTheirPlaceAndValueLinesAreNeverHeaders) {
                     EXPECT_EQ(s.ReadDword(HKCU, "Software\\Other", names[i], d), SettingResult::NotFound) << names[i];
                 }
                 EXPECT_EQ(s.WriteDword(HKCU, "Software\\Game", "TutorialIndex", tutorial + 1), SettingResult::Ok);
-                EXPECT_EQ(contents(), file(c, spelling, tutorial + 1, true));
+                EXPECT_EQ(Contents(), file(c, spelling, tutorial + 1, true));
             }
             EXPECT_EQ(s.DeleteValue(HKCU, "Software\\Game", "Language"), SettingResult::Ok);
-            EXPECT_EQ(contents(), file(c, spelling, 5, false));
+            EXPECT_EQ(Contents(), file(c, spelling, 5, false));
         }
+    }
+}
+
+// A value given again in its section (under a header put out of use, a header given twice) is
+// read as the later one; the line of the one before stays in the file, before it, through every
+// rewrite, and goes with it when the value is deleted.
+TEST_F(SettingsTest, AValueGivenAgainInItsSectionKeepsTheLineBefore) {
+    const std::string other = "[HKEY_CURRENT_USER\\Software\\Other]\n\"Kept\"=\"k\"\n";
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"under a header put out of use",
+         "[HKEY_CURRENT_USER\\Software\\Game]\n\"Volume\"=dword:00000050\n  \"Title\"=\"a\"\n"
+         ";[HKEY_CURRENT_USER\\Software\\Old]\n\"Volume\"=dword:0000000a\n\"Title\"=\"b\"\n" + other},
+        {"under a header given twice",
+         "[HKEY_CURRENT_USER\\Software\\Game]\n\"Volume\"=dword:00000050\n  \"Title\"=\"a\"\n" + other +
+             "[HKEY_CURRENT_USER\\Software\\Game]\n\"Volume\"=dword:0000000a\n\"Title\"=\"b\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path) << c.file;
+        SettingsStore s(path);
+        for (uint32_t tutorial = 1; tutorial < 3; ++tutorial) {
+            uint32_t d = 0;
+            std::string t;
+            EXPECT_EQ(s.ReadDword(HKCU, "Software\\Game", "Volume", d), SettingResult::Ok);
+            EXPECT_EQ(d, 10u);
+            EXPECT_EQ(s.ReadString(HKCU, "Software\\Game", "Title", t), SettingResult::Ok);
+            EXPECT_EQ(t, "b");
+            ASSERT_EQ(s.WriteDword(HKCU, "Software\\Game", "TutorialIndex", tutorial), SettingResult::Ok);
+            const std::string text = Contents();
+            EXPECT_NE(text.find("\"Volume\"=dword:00000050\n\"Volume\"=dword:0000000a\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("  \"Title\"=\"a\"\n\"Title\"=\"b\"\n"), std::string::npos) << text;
+        }
+        ASSERT_EQ(s.DeleteValue(HKCU, "Software\\Game", "Volume"), SettingResult::Ok);
+        uint32_t d = 0;
+        EXPECT_EQ(s.ReadDword(HKCU, "Software\\Game", "Volume", d), SettingResult::NotFound);
+        const std::string text = Contents();
+        EXPECT_EQ(text.find("Volume"), std::string::npos) << text;
+        EXPECT_NE(text.find("  \"Title\"=\"a\"\n\"Title\"=\"b\"\n"), std::string::npos) << text;
     }
 }
 

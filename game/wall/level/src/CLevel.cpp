@@ -409,8 +409,8 @@ void CLevel::SetTrackCursor(float value) {
 void CLevel::PlaceForCursor(bool releaseHeld) {
     ResetVisibility(releaseHeld);
     for (int32_t g = 0; g < 3; ++g) ShowObjectsInView(g);
-    // Walls the last frame left behind unscored stay passed over: shown again, the next frame would
-    // score the first of them before it takes them away.
+    // Walls behind the last frame's behind limit are passed over too, rebuilt ones never shown
+    // among them: shown again, the next frame would score the first of them before it takes them away.
     while (m_nextWall < static_cast<int32_t>(m_walls.size())) {
         const CWallBasedObject* w = m_walls[m_nextWall];
         if (w->GetScored() || !(m_behindLine > w->GetAdditionalDepth() + w->GetTrackPosition())) break;
@@ -677,7 +677,8 @@ void CLevel::RebuildWallList() {
         return;
     }
     // The walls up to the one scored last were passed, though some may still be ahead of the
-    // cursor, and so were those up to where the cursor was set.
+    // cursor, and so were those taken away unscored after it and those up to where the cursor was set.
+    PassRetiredWalls();
     float passed = m_seekLine;
     const auto count = static_cast<int32_t>(m_walls.size());
     int32_t through = std::min(m_nextWall, count);
@@ -789,7 +790,19 @@ void CLevel::UpdateHeldWalls(float dt) {
     for (CWallBasedObject* w : m_held) w->Update(dt);
 }
 
+void CLevel::PassRetiredWalls() {
+    // Shown and taken away, scored or not: the wall cursor would pass them one a frame.
+    while (m_nextWall < static_cast<int32_t>(m_walls.size())) {
+        CWallBasedObject* w = m_walls[m_nextWall];
+        const Group& g = m_groups[std::clamp<int32_t>(w->GetVisibilityType(), 0, 2)];
+        if (std::find(g.retired.begin(), g.retired.end(), w) == g.retired.end()) break;
+        ++m_nextWall;
+    }
+}
+
 void CLevel::ResetVisibility(bool releaseHeld) {
+    // The retired lists go below; kept, the wall cursor keeps what they told it.
+    if (!releaseHeld) PassRetiredWalls();
     const bool batching = Batches() && Batching();
     CSceneNode* node = GetLevelNode();
     for (Group& g : m_groups) {
@@ -821,7 +834,12 @@ void CLevel::ResetVisibility(bool releaseHeld) {
         if (parent && (parent == node || parent == GetWallTransparentNode())) DetachFromParent(w);
         if (w->GetIsOnTrack()) TakeOffTrack(w, batching);
     }
-    if (releaseHeld) m_held.clear();
+    // A stop ends with its held walls, or the next wall scored would be held in their place.
+    if (releaseHeld && !m_held.empty()) {
+        m_held.clear();
+        m_stop = false;
+        m_stopTimer = 0.0f;
+    }
     if (Batches()) Batches()->ResetBatches();
     for (ILevelTrackObjectManager* m : m_managers) m->ResetDrawSlots();
 }

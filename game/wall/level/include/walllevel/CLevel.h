@@ -300,10 +300,12 @@ private:
     void RetireOrUpdate(float dt, int32_t group);
     void UpdateShownObject(float dt, CTrackObject* object);
     void UpdateHeldWalls(float dt);
-    // Back to the pending lists; held walls too, or kept held.
+    // Back to the pending lists; held walls too (their stop ends), or kept held.
     void ResetVisibility(bool releaseHeld);
+    // Moves the wall cursor over the walls at it that were shown and taken away.
+    void PassRetiredWalls();
     // Shows the track objects anew for the cursor. The wall cursor stays, but passes over walls the
-    // last frame left behind unscored.
+    // last frame left behind unscored: taken away, or behind its behind limit.
     void PlaceForCursor(bool releaseHeld);
     void RestoreTrackObjects();
     void PutOnTrack(CTrackObject* object, bool batching);

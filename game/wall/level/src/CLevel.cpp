@@ -337,7 +337,7 @@ void CLevel::AddTrackObject(CTrackObject* object) {
     WatchTrackObject(object);
     g.active.reserve(g.pending.size());
     g.retired.reserve(g.pending.size());
-    if (m_initialised) SetTrackCursor(m_TrackCursor);
+    if (m_initialised) PlaceForCursor(false);
 }
 
 void CLevel::RebuildTrackObjectsOf(std::initializer_list<CBaseClass*> managers, const std::function<void()>& change) {
@@ -348,7 +348,7 @@ void CLevel::RebuildTrackObjectsOf(std::initializer_list<CBaseClass*> managers, 
         change();
         return;
     }
-    ResetVisibility();
+    ResetVisibility(false);
     std::vector<CTrackObject*> gone;
     for (ILevelTrackObjectManager* m : rebuilt) m->ForEachTrackObject([&](CTrackObject* o) { gone.push_back(o); });
     for (Group& g : m_groups)
@@ -362,7 +362,7 @@ void CLevel::RebuildTrackObjectsOf(std::initializer_list<CBaseClass*> managers, 
             AddTrackObject(o);
         });
     }
-    SetTrackCursor(m_TrackCursor);
+    PlaceForCursor(false);
 }
 
 // ---- state and cursors ----
@@ -399,10 +399,23 @@ int32_t FirstWallAfter(const std::vector<CWallBasedObject*>& walls, float positi
 
 void CLevel::SetTrackCursor(float value) {
     m_TrackCursor = value;
-    ResetVisibility();
-    for (int32_t g = 0; g < 3; ++g) ShowObjectsInView(g);
     m_nextWall = FirstWallAfter(m_walls, value);
+    m_seekLine = value;
+    m_behindLine = -std::numeric_limits<float>::infinity();
+    PlaceForCursor(true);
     m_pulseCursor = 0;
+}
+
+void CLevel::PlaceForCursor(bool releaseHeld) {
+    ResetVisibility(releaseHeld);
+    for (int32_t g = 0; g < 3; ++g) ShowObjectsInView(g);
+    // Walls behind the last frame's behind limit are passed over too, rebuilt ones never shown
+    // among them: shown again, the next frame would score the first of them before it takes them away.
+    while (m_nextWall < static_cast<int32_t>(m_walls.size())) {
+        const CWallBasedObject* w = m_walls[m_nextWall];
+        if (w->GetScored() || !(m_behindLine > w->GetAdditionalDepth() + w->GetTrackPosition())) break;
+        ++m_nextWall;
+    }
 }
 
 void CLevel::SetTimeCursor(float t) {
@@ -663,19 +676,21 @@ void CLevel::RebuildWallList() {
         CLevelCommon::RebuildWallList();
         return;
     }
-    // The walls up to the one scored last were passed, though some may still be ahead of the cursor.
-    float passed = -std::numeric_limits<float>::infinity();
+    // The walls up to the one scored last were passed, though some may still be ahead of the
+    // cursor, and so were those taken away unscored after it and those up to where the cursor was set.
+    PassRetiredWalls();
+    float passed = m_seekLine;
     const auto count = static_cast<int32_t>(m_walls.size());
-    if (m_nextWall < count && m_walls[m_nextWall]->GetScored())
-        passed = m_walls[m_nextWall]->GetTrackPosition();
-    else if (m_nextWall > 0 && m_nextWall <= count)
-        passed = m_walls[m_nextWall - 1]->GetTrackPosition();
+    int32_t through = std::min(m_nextWall, count);
+    if (through < count && m_walls[through]->GetScored()) ++through;
+    if (through > 0) passed = std::max(passed, m_walls[through - 1]->GetTrackPosition());
     // The old walls leave the level's lists as they die; the new ones are filed as at the start
-    // and placed for the cursor.
+    // and placed for the cursor. Those beyond the passed line are still to come, also one the
+    // cursor passed while it waited for the wall before it to leave the view.
     CLevelCommon::RebuildWallList();
     for (CWallBasedObject* wall : m_walls) FileWall(wall);
-    SetTrackCursor(m_TrackCursor);
-    m_nextWall = std::max(m_nextWall, FirstWallAfter(m_walls, passed));
+    m_nextWall = FirstWallAfter(m_walls, passed);
+    PlaceForCursor(false);
     // A started level ends after its last wall as rebuilt.
     if (m_state == LEVELS_STATE_STARTED || m_state == LEVELS_STATE_PLAYING)
         m_endTime = GetLastObjectTime() + kEndDelay;
@@ -734,6 +749,7 @@ void CLevel::RetireOrUpdate(float dt, int32_t group) {
     Group& g = m_groups[group];
     const bool batching = Batches() && Batching();
     const float behind = m_TrackCursor - (GetLevelData() ? GetLevelData()->GetZVisibilityOffset() : 0.0f);
+    m_behindLine = behind;
     size_t kept = 0;
     for (size_t i = 0; i < g.active.size(); ++i) {
         CTrackObject* o = g.active[i];
@@ -774,7 +790,19 @@ void CLevel::UpdateHeldWalls(float dt) {
     for (CWallBasedObject* w : m_held) w->Update(dt);
 }
 
-void CLevel::ResetVisibility() {
+void CLevel::PassRetiredWalls() {
+    // Shown and taken away, scored or not: the wall cursor would pass them one a frame.
+    while (m_nextWall < static_cast<int32_t>(m_walls.size())) {
+        CWallBasedObject* w = m_walls[m_nextWall];
+        const Group& g = m_groups[std::clamp<int32_t>(w->GetVisibilityType(), 0, 2)];
+        if (std::find(g.retired.begin(), g.retired.end(), w) == g.retired.end()) break;
+        ++m_nextWall;
+    }
+}
+
+void CLevel::ResetVisibility(bool releaseHeld) {
+    // The retired lists go below; kept, the wall cursor keeps what they told it.
+    if (!releaseHeld) PassRetiredWalls();
     const bool batching = Batches() && Batching();
     CSceneNode* node = GetLevelNode();
     for (Group& g : m_groups) {
@@ -789,19 +817,29 @@ void CLevel::ResetVisibility() {
         std::stable_sort(g.pending.begin(), g.pending.end(), ByPosition);
     }
     // Held walls go after the sorted objects of their group; one held in the transparent node
-    // leaves it too, or it would hold back its group.
+    // leaves it too, or it would hold back its group. Kept held, they go before the objects still
+    // to show, as shown already.
     for (CWallBasedObject* w : m_held) {
         Group& g = m_groups[std::clamp<int32_t>(w->GetVisibilityType(), 0, 2)];
         auto at = std::find(g.pending.begin(), g.pending.end(), w);
         if (at != g.pending.end()) {
             g.pending.erase(at);
-            g.pending.push_back(w);
+            if (releaseHeld)
+                g.pending.push_back(w);
+            else
+                g.pending.insert(g.pending.begin() + static_cast<std::ptrdiff_t>(g.next++), w);
         }
+        if (!releaseHeld) continue;
         CSceneNode* parent = w->GetParent();
         if (parent && (parent == node || parent == GetWallTransparentNode())) DetachFromParent(w);
         if (w->GetIsOnTrack()) TakeOffTrack(w, batching);
     }
-    m_held.clear();
+    // A stop ends with its held walls, or the next wall scored would be held in their place.
+    if (releaseHeld && !m_held.empty()) {
+        m_held.clear();
+        m_stop = false;
+        m_stopTimer = 0.0f;
+    }
     if (Batches()) Batches()->ResetBatches();
     for (ILevelTrackObjectManager* m : m_managers) m->ResetDrawSlots();
 }

@@ -1,10 +1,13 @@
 // Track objects on the running level: placement along the track, children travelling with
 // their parent, the view wedge, a pending object still in the scene holding back its group,
 // batched decorations by bone count, the authored objects restored at the end, objects of
-// another package that die before the level, and walls rebuilt while the level runs.
+// another package that die before the level, walls rebuilt while the level runs and a seek
+// during a stop.
 #include <cmath>
+#include <map>
 #include <ostream>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "brisko_wall_level_testing/LevelFixture.h"
@@ -111,10 +114,11 @@ protected:
     }
     float LocalZ(CSceneFrame* o) const { return o->GetLocalMatrix().m[3][2]; }
     // A short-wall record of the track, built into a wall by the level's wall track manager.
-    void Entry(float time) {
+    CShortWallTrackData* Entry(float time) {
         auto* record = Make<CShortWallTrackData>();
         record->SetTime(time);
         track->AddWallData(record);
+        return record;
     }
 
     CSceneNode* scene = nullptr;
@@ -411,6 +415,213 @@ TEST_P(WallRebuildAfterScoreTest, KeepsTheScoringLineAndEndsTheStop) {
 INSTANTIATE_TEST_SUITE_P(Cases, WallRebuildAfterScoreTest,
                          testing::Values(ScoredBeforeRebuild{0.0f, true}, ScoredBeforeRebuild{15.0f, false},
                                          ScoredBeforeRebuild{15.0f, true}));
+
+// Two walls and their scores, for rebuilds and seeks while the level runs.
+class RebuildMomentsTest : public VisibilityTest {
+protected:
+    // Walls at 40 and 41, the cursor from 30; the wall at 40 fits fully (the others not at all) and,
+    // when its grade stops, is held 0.1 s.
+    std::pair<CShortWallTrackData*, CShortWallTrackData*> TwoWalls(bool stops) {
+        CShortWallTrackData* first = Entry(4.0f);
+        CShortWallTrackData* second = Entry(4.1f);
+        data->SetStartTime(3.0f);
+        grades[4]->SetStopWall(stops);
+        grades[4]->SetStopWallTime(0.1f);
+        CountScores();
+        return {first, second};
+    }
+    // Counts the scores of each wall by its position: the wall at 40 fits fully, the others not.
+    void CountScores() {
+        level->shapeFit = [this](CWallBasedObject* wall, int32_t) {
+            ++scores[wall->GetTrackPosition()];
+            return wall->GetTrackPosition() == 40.0f ? 1.0f : 0.0f;
+        };
+    }
+    // One frame of 0.05 s, noting the walls held.
+    void Frame() {
+        level->Update(0.05f);
+        for (const CWallBasedObject* w : level->GetHeldWalls()) held.insert(w->GetTrackPosition());
+    }
+    void RunToTheEnd() {
+        for (int i = 0; i < 400 && level->GetState() != LEVELS_STATE_ENDED; ++i) Frame();
+    }
+
+    // A stand-in pickup manager that rebuilds one object.
+    CStandInTrackManager* StandInPickups() {
+        auto* manager = Make<CStandInTrackManager>();
+        manager->destroyCalls = &pickupsDestroyed;
+        manager->SetId("ID_PICKUP_MANAGER");
+        return manager;
+    }
+
+    std::map<float, int> scores;
+    std::set<float> held;
+    int pickupsDestroyed = 0;
+};
+
+// Rebuilds at the moments around a wall coming due: the wall at 40 is scored (and held, when
+// its grade stops) and stays in view until the cursor is past 42, while the wall at 41 comes due
+// behind the cursor and waits for it. Whatever the edit and its moment, every wall still to come
+// is scored once (one put behind the wall scored last, the start or the view is passed over), only
+// the wall at 40 is ever held, and the level ends 5 seconds after its last wall.
+enum class Edit {
+    kNone,
+    kAddAhead,
+    kAddBehindTheScored,
+    kAddBehindTheStart,
+    kAddOutOfView,   // at 32, beyond the start, behind the view
+    kDeleteScored,
+    kDeleteDue,
+    kMoveDueAhead,
+    kTrackObjects,
+};
+struct RebuildMoment {
+    const char* name;
+    float cursor;          // the track cursor at the rebuild; half a unit a frame from 30
+    float passedOffset;
+    bool stops;            // the wall at 40 is held 0.1 s
+    Edit edit;
+    std::vector<float> scored;   // once each
+    float lastTime;
+};
+void PrintTo(const RebuildMoment& c, std::ostream* os) { *os << c.name; }
+class WallRebuildAsAWallComesDueTest : public RebuildMomentsTest, public testing::WithParamInterface<RebuildMoment> {};
+
+TEST_P(WallRebuildAsAWallComesDueTest, ScoresEveryWallOnce) {
+    const RebuildMoment& c = GetParam();
+    const auto [scoredFirst, due] = TwoWalls(c.stops);
+    data->SetWallPassedTrackOffset(c.passedOffset);
+    CStandInTrackManager* manager = StandInPickups();
+    Start();
+    for (int i = 0; i < 100 && level->GetTrackCursor() < c.cursor; ++i) Frame();
+    ASSERT_EQ(level->GetTrackCursor(), c.cursor);
+
+    const int32_t next = level->GetNextWallIndex();
+    const std::vector<CWallBasedObject*> heldBefore = level->GetHeldWalls();
+    switch (c.edit) {
+        case Edit::kNone: break;
+        case Edit::kAddAhead: Entry(6.0f); break;
+        case Edit::kAddBehindTheScored: Entry(3.95f); break;
+        case Edit::kAddBehindTheStart: Entry(2.0f); break;
+        case Edit::kAddOutOfView: Entry(3.2f); break;
+        case Edit::kDeleteScored: track->RemoveWallData(scoredFirst); break;
+        case Edit::kDeleteDue: track->RemoveWallData(due); break;
+        case Edit::kMoveDueAhead: due->SetTime(6.0f); break;
+        case Edit::kTrackObjects: break;
+    }
+    if (c.edit == Edit::kTrackObjects) {
+        level->RebuildTrackObjectsOf({manager}, [] {});
+        // The walls are not touched: their cursor and holds stay as they were.
+        EXPECT_EQ(level->GetNextWallIndex(), next);
+        EXPECT_EQ(level->GetHeldWalls(), heldBefore);
+    } else {
+        level->RebuildWallList();
+    }
+    RunToTheEnd();
+
+    std::map<float, int> once;
+    for (float position : c.scored) once[position] = 1;
+    EXPECT_EQ(scores, once);
+    EXPECT_EQ(held, c.stops ? std::set<float>{40.0f} : std::set<float>{});
+    EXPECT_EQ(level->GetState(), LEVELS_STATE_ENDED);
+    EXPECT_FLOAT_EQ(level->GetEndTime(), c.lastTime + CLevel::kEndDelay);
+}
+
+const std::vector<float> kBoth = {40.0f, 41.0f};
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WallRebuildAsAWallComesDueTest,
+    testing::Values(
+        RebuildMoment{"before the first is due", 39.5f, 0.0f, false, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"first at the cursor", 40.0f, 0.0f, false, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"first scored", 40.5f, 0.0f, false, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"second at the cursor", 41.0f, 0.0f, false, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"second due, waiting", 41.5f, 0.0f, false, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"second due, first at the view's edge", 42.0f, 0.0f, false, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"second due, first gone", 42.5f, 0.0f, false, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"second due, first passed", 43.0f, 0.0f, false, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"second due at the view's edge", 43.5f, 0.0f, false, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"both scored", 44.0f, 0.0f, false, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"first held", 40.5f, 0.0f, true, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"first held, second at the cursor", 41.0f, 0.0f, true, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"first held, second due", 42.0f, 0.0f, true, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"first held and finished", 42.5f, 0.0f, true, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"first at the scoring line ahead", 35.0f, 5.0f, false, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"first scored ahead, second due ahead", 38.0f, 5.0f, false, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"first scored ahead, second due behind", 41.5f, 5.0f, false, Edit::kNone, kBoth, 4.1f},
+        RebuildMoment{"a wall added ahead", 41.5f, 0.0f, false, Edit::kAddAhead, {40.0f, 41.0f, 60.0f}, 6.0f},
+        RebuildMoment{"a wall added behind the scored", 41.5f, 0.0f, false, Edit::kAddBehindTheScored, kBoth, 4.1f},
+        RebuildMoment{"a wall added behind the start", 30.0f, 0.0f, false, Edit::kAddBehindTheStart, kBoth, 4.1f},
+        RebuildMoment{"a wall added out of view", 39.5f, 0.0f, false, Edit::kAddOutOfView, kBoth, 4.1f},
+        RebuildMoment{"the scored deleted", 41.5f, 0.0f, false, Edit::kDeleteScored, kBoth, 4.1f},
+        RebuildMoment{"the due deleted", 41.5f, 0.0f, false, Edit::kDeleteDue, {40.0f}, 4.0f},
+        RebuildMoment{"the due moved ahead", 41.5f, 0.0f, false, Edit::kMoveDueAhead, {40.0f, 60.0f}, 6.0f},
+        RebuildMoment{"track objects, first at the cursor", 40.0f, 0.0f, false, Edit::kTrackObjects, kBoth, 4.1f},
+        RebuildMoment{"track objects, second due", 41.5f, 0.0f, false, Edit::kTrackObjects, kBoth, 4.1f},
+        RebuildMoment{"track objects, first held", 42.0f, 0.0f, true, Edit::kTrackObjects, kBoth, 4.1f}));
+
+// The view turns away for a frame while a stop holds the wall at 40: the wall at 41 leaves it
+// unscored and the wall cursor passes it over once the stop ends. A rebuild as the cursor comes to
+// it shows it again, but it is passed over still.
+enum class Rebuilt { kNothing, kWalls, kTrackObjects };
+void PrintTo(Rebuilt r, std::ostream* os) {
+    *os << (r == Rebuilt::kNothing ? "nothing rebuilt" : r == Rebuilt::kWalls ? "walls rebuilt" : "track objects rebuilt");
+}
+class RebuildAtAWallTheViewLeftTest : public RebuildMomentsTest, public testing::WithParamInterface<Rebuilt> {};
+
+TEST_P(RebuildAtAWallTheViewLeftTest, PassesItOver) {
+    LookAlongTheTrack();
+    TwoWalls(true);
+    CStandInTrackManager* manager = StandInPickups();
+    Start();
+    Run(0.05f, 100, [&] { return !level->GetHeldWalls().empty(); });
+    ASSERT_FALSE(level->GetHeldWalls().empty());
+    CMatrix aside = CMatrix::Identity();
+    aside.m[3][0] = 100.0f;
+    camera->InvalidateTransform();
+    camera->SetLocalMatrix(aside);
+    level->Update(0.05f);
+    camera->InvalidateTransform();
+    camera->SetLocalMatrix(CMatrix::Identity());
+    Run(0.05f, 100, [&] { return level->GetNextWallIndex() == 1; });
+    ASSERT_EQ(level->GetNextWallIndex(), 1);
+    ASSERT_FALSE(level->GetWalls()[1]->GetIsOnTrack());
+    ASSERT_LE(level->GetTrackCursor() - data->GetZVisibilityOffset(), 41.0f);   // not behind by distance
+
+    if (GetParam() == Rebuilt::kWalls) level->RebuildWallList();
+    if (GetParam() == Rebuilt::kTrackObjects) level->RebuildTrackObjectsOf({manager}, [] {});
+    RunToTheEnd();
+    EXPECT_EQ(scores, (std::map<float, int>{{40.0f, 1}}));
+    EXPECT_EQ(level->GetState(), LEVELS_STATE_ENDED);
+    EXPECT_FLOAT_EQ(level->GetEndTime(), 4.1f + CLevel::kEndDelay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RebuildAtAWallTheViewLeftTest,
+                         testing::Values(Rebuilt::kNothing, Rebuilt::kWalls, Rebuilt::kTrackObjects));
+
+// A seek, behind or beyond the wall a stop holds, ends the stop with it: the next wall, graded
+// without a stop, is not held in its place, and the level ends after its last wall.
+class SeekDuringAStopTest : public RebuildMomentsTest, public testing::WithParamInterface<float> {};
+
+TEST_P(SeekDuringAStopTest, EndsTheStop) {
+    Entry(4.0f);
+    Entry(6.0f);
+    data->SetStartTime(3.0f);
+    grades[4]->SetStopWall(true);
+    grades[4]->SetStopWallTime(10.0f);
+    CountScores();
+    Start();
+    Run(0.05f, 100, [&] { return !level->GetHeldWalls().empty(); });
+    ASSERT_TRUE(level->IsStopped());
+    level->SetTimeCursor(GetParam());
+    EXPECT_FALSE(level->IsStopped());
+    EXPECT_TRUE(level->GetHeldWalls().empty());
+    RunToTheEnd();
+    EXPECT_EQ(held, std::set<float>{});
+    EXPECT_EQ(scores, (std::map<float, int>{{40.0f, 1}, {60.0f, 1}}));
+    EXPECT_EQ(level->GetState(), LEVELS_STATE_ENDED);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SeekDuringAStopTest, testing::Values(3.5f, 5.0f));
 
 }  // namespace
 }  // namespace brisko

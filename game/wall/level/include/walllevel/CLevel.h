@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -299,7 +300,13 @@ private:
     void RetireOrUpdate(float dt, int32_t group);
     void UpdateShownObject(float dt, CTrackObject* object);
     void UpdateHeldWalls(float dt);
-    void ResetVisibility();
+    // Back to the pending lists; held walls too (their stop ends), or kept held.
+    void ResetVisibility(bool releaseHeld);
+    // Moves the wall cursor over the walls at it that were shown and taken away.
+    void PassRetiredWalls();
+    // Shows the track objects anew for the cursor. The wall cursor stays, but passes over walls the
+    // last frame left behind unscored: taken away, or behind its behind limit.
+    void PlaceForCursor(bool releaseHeld);
     void RestoreTrackObjects();
     void PutOnTrack(CTrackObject* object, bool batching);
     void TakeOffTrack(CTrackObject* object, bool batching);
@@ -345,6 +352,10 @@ private:
     Group m_groups[3];
     std::vector<CWallBasedObject*> m_held;
     int32_t m_nextWall = 0;
+    // Where the cursor was last set (the walls up to it passed), and the behind limit of the last
+    // frame's retirement.
+    float m_seekLine = -std::numeric_limits<float>::infinity();
+    float m_behindLine = -std::numeric_limits<float>::infinity();
     CWallBasedObject* m_upcoming = nullptr;
     CWallBasedObject* m_lastScored = nullptr;
     std::vector<SScoredWall> m_scoredWalls;

@@ -37,6 +37,9 @@ fi
 
 export BRISKO_FIRST_FRAME_PROBE=$scratch/first-frame BRISKO_SETTINGS_FILE=$scratch/settings.ini
 export XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
+# Without a session bus the program's libraries start one of their own for its display
+# (autolaunch), which outlives the run: the test gives them an address that never answers.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null/no-session-bus
 # Under Xvfb the script itself sends sound to no device: on a machine without one the sound
 # engine's warning box would wait for a click nobody can give. With a display the test does so.
 unset ALSOFT_DRIVERS

@@ -33,6 +33,7 @@
 #include "XKeys.h"
 #include "platform_window_testing/XvfbServer.h"
 #include "EmptyRoomSource.h"
+#include "TestProcesses.h"
 
 namespace brisko::test {
 namespace {
@@ -82,6 +83,7 @@ public:
         setenv("BRISKO_SETTINGS_FILE", settings.c_str(), 1);
         setenv("BRISKO_STATE_PROBE", probe.c_str(), 1);
         SetProgramTestEnvironment();
+        SetNoSessionBus();
         execl(BRISKO_PROGRAM, BRISKO_PROGRAM, static_cast<char*>(nullptr));
         _exit(127);
     }

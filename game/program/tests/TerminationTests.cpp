@@ -4,6 +4,7 @@
 // After the test framework: Xlib defines macros (None, Bool) that its headers use as names.
 #include <X11/Xlib.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -338,6 +339,12 @@ TEST_F(TerminationSignals, DISABLED_FailsWithItsBoxUp) {
     const pid_t run = fork();
     if (run < 0) _exit(3);
     if (run == 0) {
+        // Its output is its own: its failure is the one asked for.
+        const int log = open((report + ".log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (log >= 0) {
+            dup2(log, STDOUT_FILENO);
+            dup2(log, STDERR_FILENO);
+        }
         setenv(kFailedRunReport, report.c_str(), 1);
         unsetenv("GTEST_OUTPUT");
         execl("/proc/self/exe", "brisko_program_tests", "--gtest_also_run_disabled_tests",

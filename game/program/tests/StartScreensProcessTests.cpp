@@ -31,8 +31,8 @@
 #include "brisko_shell_testing/ProgramEnvironment.h"
 #include "brisko_shell_testing/XClient.h"
 #include "XKeys.h"
-#include "platform_window_testing/XvfbServer.h"
 #include "EmptyRoomSource.h"
+#include "PrivateXServer.h"
 #include "TestProcesses.h"
 
 namespace brisko::test {
@@ -50,8 +50,7 @@ std::string ReadFile(const fs::path& path) {
 // The program on its own display and data copy; stopped and cleaned up at the end.
 class ProgramRun {
 public:
-    ProgramRun() {
-        display = win::test::StartXvfb(m_server, "1280x720x24");
+    ProgramRun() : display(m_server.display) {
         if (display.empty()) return;
         char pattern[] = "/tmp/brisko_start_screens_XXXXXX";
         folder = mkdtemp(pattern);
@@ -66,7 +65,6 @@ public:
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
         }
-        if (!display.empty()) win::test::StopXvfb(m_server);
         std::error_code ec;
         if (!folder.empty()) fs::remove_all(folder, ec);
     }
@@ -130,12 +128,14 @@ public:
         return WaitForExit(30);
     }
 
+private:
+    // Ended after the program, also when it started without telling its display.
+    PrivateXServer m_server{"1280x720x24"};
+
+public:
     std::string display;
     fs::path folder, probe, settings;
     pid_t child = -1;
-
-private:
-    int m_server = -1;
 };
 
 // A part of the window once it has stopped changing (fades over) over a few frames the program drew

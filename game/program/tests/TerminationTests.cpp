@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -143,9 +144,15 @@ std::vector<pid_t> DescendantsOf(pid_t ancestor) {
 class TerminationSignals : public ::testing::Test {
 protected:
     ~TerminationSignals() override {
-        // A box is a process group of its own below the stand-in, found while the stand-in runs.
-        if (program.Pid() > 0 && !program.Ended())
+        // A box is a process group of its own below the stand-in, found while the stand-in runs:
+        // held stopped, it reaps no box meanwhile, whose process number then stays the box's.
+        if (program.Pid() > 0 && !program.Ended()) {
+            kill(program.Pid(), SIGSTOP);
+            siginfo_t info{};
+            while (waitid(P_PID, static_cast<id_t>(program.Pid()), &info, WSTOPPED | WEXITED | WNOWAIT) < 0 &&
+                   errno == EINTR) {}
             for (const pid_t box : ChildrenOf(program.Pid())) kill(-box, SIGKILL);
+        }
         program.End();
     }
 
@@ -346,9 +353,11 @@ TEST_F(TerminationSignals, DISABLED_FailsWithItsBoxUp) {
             dup2(log, STDERR_FILENO);
         }
         setenv(kFailedRunReport, report.c_str(), 1);
-        unsetenv("GTEST_OUTPUT");
+        // The one test, run once, failing as a test does (not trapped in a debugger's way).
+        for (const char* variable : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"}) unsetenv(variable);
         execl("/proc/self/exe", "brisko_program_tests", "--gtest_also_run_disabled_tests",
-              "--gtest_filter=TerminationSignals.DISABLED_FailsWithItsBoxUp", static_cast<char*>(nullptr));
+              "--gtest_filter=TerminationSignals.DISABLED_FailsWithItsBoxUp", "--gtest_repeat=1",
+              "--gtest_break_on_failure=0", static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -409,6 +418,67 @@ TEST_F(TerminationSignals, AFailedTestLeavesNothingRunning) {
     for (const char* started : {"\nserver ", "\nprogram ", "\nbox "})
         EXPECT_NE(lines.find(started), std::string::npos) << started + 1 << " not started:" << lines;
     EXPECT_EQ(lines.find("\nleft "), std::string::npos) << "still running after the failed test:" << lines;
+}
+
+// In a process namespace of its own (nothing else takes a number there): a guarded child that has
+// ended, a next process given the number after the one before the child's (the child's own, were
+// it free) in a group of its own, and the guard ended. 0 when that process outlived the guard's
+// end, 1 when the guard killed it, 2 when the namespace or its numbering cannot be had.
+[[noreturn]] void EndAGuardBesideANewProcess() {
+    if (unshare(CLONE_NEWPID) != 0) {
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) _exit(2);
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    const pid_t init = fork();
+    if (init < 0) _exit(2);
+    if (init > 0) {
+        int status = 0;
+        while (waitpid(init, &status, 0) < 0 && errno == EINTR) {}
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 2);
+    }
+    ChildProcess guard;
+    const pid_t ended = guard.Fork(true);
+    if (ended < 0) _exit(2);
+    if (ended == 0) _exit(0);
+    if (guard.WaitForExit(std::chrono::seconds(30)) != 0) _exit(2);
+    {
+        std::ofstream last("/proc/sys/kernel/ns_last_pid");
+        last << ended - 1;
+        last.close();
+        if (!last) _exit(2);
+    }
+    const pid_t next = fork();
+    if (next < 0) _exit(2);
+    if (next == 0) {
+        setpgid(0, 0);
+        signal(SIGTERM, SIG_DFL);
+        pause();
+        _exit(0);
+    }
+    setpgid(next, next);
+    guard.End();
+    // Ended by this TERM unless a KILL came first: a process already dying takes no other signal.
+    kill(next, SIGTERM);
+    int status = 0;
+    while (waitpid(next, &status, 0) < 0 && errno == EINTR) {}
+    _exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM ? 0 : 1);
+}
+
+// A guard signals only what it started: the process number of a child that has ended, and so its
+// group's, is given to no other process before the guard ends it.
+TEST(TestProcesses, AGuardNeverSignalsAProcessThatTookItsChildsNumber) {
+    ChildProcess run;
+    const pid_t child = run.Fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) EndAGuardBesideANewProcess();
+    const int status = run.WaitForExit(std::chrono::seconds(60));
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no process namespace of the test's own";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the guard killed the process given its ended child's number";
 }
 
 }  // namespace

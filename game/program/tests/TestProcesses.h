@@ -2,6 +2,7 @@
 // Processes a process test starts, ended with their guards however the test ends: a failed ASSERT
 // returns from the test's body, and the guards' destructors still end what it started. A forked
 // child's copies of the guards do nothing (only the process that made a guard ends what it holds).
+#include <errno.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -18,8 +19,7 @@ namespace brisko::test {
 // (autolaunch), which outlives the program and its test.
 inline void SetNoSessionBus() { setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 1); }
 
-// A forked child, killed (with its process group when it leads one) and reaped with its guard
-// unless a wait reaped it first.
+// A forked child, killed (with its process group when it leads one) and reaped with its guard.
 class ChildProcess {
 public:
     ChildProcess() = default;
@@ -43,7 +43,7 @@ public:
         pid = made;
         owner = getpid();
         group = ownGroup;
-        reaped = false;
+        ended = false;
         endStatus = -1;
         return made;
     }
@@ -63,23 +63,29 @@ public:
         return status;
     }
 
-    // Whether it has ended (or none was made), reaping it then; its exit status in `status`.
+    // Whether it has ended (or none was made); its exit status in `status`. It is left unreaped
+    // until End(), so that its process number, which is also its group's, is not given to another
+    // process while the guard may still signal it.
     bool Ended(int* status = nullptr) {
-        if (pid > 0 && !reaped) reaped = waitpid(pid, &endStatus, WNOHANG) == pid;
-        if (pid > 0 && !reaped) return false;
+        if (pid > 0 && !ended) {
+            siginfo_t info{};
+            ended =
+                waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+            if (ended)
+                endStatus = info.si_code == CLD_EXITED ? W_EXITCODE(info.si_status, 0)
+                                                       : info.si_status | (info.si_code == CLD_DUMPED ? WCOREFLAG : 0);
+        }
+        if (pid > 0 && !ended) return false;
         if (status) *status = pid > 0 ? endStatus : -1;
         return true;
     }
 
-    // Kills what is left of it: its group (the leader's process number stays the group's while any
-    // process of the group runs, also once the leader is reaped), and it unless reaped.
+    // Kills what is left of it, its group too, and reaps it.
     void End() {
         if (pid <= 0 || getpid() != owner) return;
         if (group) kill(-pid, SIGKILL);
-        if (!reaped) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
         pid = -1;
     }
 
@@ -89,7 +95,7 @@ private:
     pid_t pid = -1;
     pid_t owner = -1;
     bool group = false;
-    bool reaped = false;
+    bool ended = false;
     int endStatus = -1;
 };
 

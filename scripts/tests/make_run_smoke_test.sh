@@ -5,17 +5,43 @@
 # run's whole process group (a terminal's Ctrl-C), its X server ending after it. With `make` and a
 # signal (INT, TERM or HUP), the run is `make run` itself (its build step left out) and the signal
 # goes to make's whole process group, as a terminal's Ctrl-C or its closing sends it: the program
-# ends through its clean-up (its window placement saved), make reports no failure of its recipe
-# and nothing of the run is left behind; `display` runs it on an X server of the test's own.
+# ends through its clean-up (its window placement saved), make reports no failure of its recipe;
+# `display` runs it on an X server of the test's own. Run without a session bus, nothing of the run
+# (no process given its environment) is left once it has ended, in every form.
 # make_run_smoke_test.sh <build folder> [interrupt | make INT|TERM|HUP [display]]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath --relative-to="$root" "$1")
 mode=${2:-term} signal=${3:-} shown=${4:-}
 scratch=$(mktemp -d)
-run= own_server= left=
-# A run the test gave up on is not left behind, nor are processes of it that left its group.
-trap '[ -z "$run" ] || kill -TERM -- "-$run" 2>/dev/null; [ -z "$left" ] || kill -KILL $left 2>/dev/null
+run= own_server=
+# Given to the run alone (not exported), so that a process holding them is one of the run's.
+first_frame=$scratch/first-frame settings=$scratch/settings.ini
+run_environment=(BRISKO_FIRST_FRAME_PROBE="$first_frame" BRISKO_SETTINGS_FILE="$settings"
+  XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache")
+# The processes of the run still there ("pid:name"), at any depth, also those that left its tree.
+left_of_run() {
+  local file pid
+  for file in $(grep -lsF "BRISKO_SETTINGS_FILE=$settings" /proc/[0-9]*/environ); do
+    pid=${file#/proc/} pid=${pid%/environ}
+    echo "$pid:$(cat "/proc/$pid/comm" 2>/dev/null)"
+  done
+}
+# Nothing of the run is left once it has ended.
+nothing_left() {
+  local leftover
+  leftover=$(left_of_run)
+  [ -z "$leftover" ] || fail "left running after the run ended: $(echo $leftover)"
+}
+# A run the test gave up on is not left behind, nor are processes of it that left its group: asked
+# to end (an X server then removes its lock and socket), killed after a bounded wait.
+end_what_is_left() {
+  local pid
+  for pid in $(left_of_run); do kill -TERM "${pid%%:*}" 2>/dev/null; done
+  for _ in $(seq 100); do [ -n "$(left_of_run)" ] || break; sleep 0.1; done
+  for pid in $(left_of_run); do kill -KILL "${pid%%:*}" 2>/dev/null; done
+}
+trap '[ -z "$run" ] || kill -TERM -- "-$run" 2>/dev/null; end_what_is_left
   [ -z "$own_server" ] || { kill -TERM "$own_server"; wait "$own_server"; }; rm -rf "$scratch"' EXIT
 fail() { echo "FAILED: $*"; echo "--- its output"; cat "$scratch/out"; exit 1; }
 
@@ -30,13 +56,17 @@ if [ "$shown" = display ]; then
   own_server=$!
   read -r -t 120 number <"$scratch/display" || { cat "$scratch/xvfb.log"; echo "FAILED: Xvfb did not start"; exit 1; }
   xauth -q -f "$auth" add ":$number" . "$cookie"
-  display=(-u WAYLAND_DISPLAY DISPLAY=":$number" XAUTHORITY="$auth")
+  # Without a session bus the program's libraries would start one of their own for this display
+  # (autolaunch), which outlives the run: on a display of the user's a bus is at hand, here the
+  # test gives them an address where none answers.
+  display=(-u WAYLAND_DISPLAY DISPLAY=":$number" XAUTHORITY="$auth"
+    DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null/no-session-bus)
 else
-  display=(-u DISPLAY -u WAYLAND_DISPLAY)
+  # No session bus: none named, none in the runtime folder. The script sees to its own display's.
+  mkdir -m 700 "$scratch/runtime"
+  display=(-u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$scratch/runtime")
 fi
 
-export BRISKO_FIRST_FRAME_PROBE=$scratch/first-frame BRISKO_SETTINGS_FILE=$scratch/settings.ini
-export XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
 # Under Xvfb the script itself sends sound to no device: on a machine without one the sound
 # engine's warning box would wait for a click nobody can give. With a display the test does so.
 unset ALSOFT_DRIVERS
@@ -51,16 +81,16 @@ fi
 # signals taken as by default (a background command, or a caller ignoring them, would pass them on
 # ignored).
 set -m
-(cd "$root" && exec env --default-signal=INT,TERM,HUP "${display[@]}" "${command[@]}") > "$scratch/out" 2>&1 &
+(cd "$root" && exec env --default-signal=INT,TERM,HUP "${display[@]}" "${run_environment[@]}" "${command[@]}") > "$scratch/out" 2>&1 &
 run=$!
 set +m
 
 # The first frame comes later on a loaded machine: a generous bound, ended early by the probe.
 deadline=$((SECONDS + 150))
-while [ ! -s "$BRISKO_FIRST_FRAME_PROBE" ] && kill -0 "$run" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+while [ ! -s "$first_frame" ] && kill -0 "$run" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
   sleep 0.2
 done
-if [ ! -s "$BRISKO_FIRST_FRAME_PROBE" ]; then
+if [ ! -s "$first_frame" ]; then
   kill -TERM -- "-$run" 2>/dev/null
   wait "$run"
   fail "no first frame (the run ended or 150 s passed)"
@@ -84,7 +114,6 @@ if [ "$mode" = make ]; then
     xserver=$(of_the_run Xvfb)
     [ -n "$xserver" ] || fail "no X server among the run's processes"
   fi
-  left="$program $xserver"
   kill -s "$signal" -- "-$run"
   # A closing terminal hangs up its foreground job twice: the shell passes it on, then the system
   # sends its own once the shell has gone.
@@ -100,9 +129,9 @@ if [ "$mode" = make ]; then
   ! grep -q '^make: \*\*\*' "$scratch/out" || fail "make reported a failure after SIG$signal"
   ! kill -0 $program 2>/dev/null || fail "the program outlived make run"
   [ -z "$xserver" ] || ! kill -0 "$xserver" 2>/dev/null || fail "the X server outlived make run"
-  grep -q '"Width"=dword:' "$BRISKO_SETTINGS_FILE" 2>/dev/null || fail "no window placement saved after SIG$signal"
+  grep -q '"Width"=dword:' "$settings" 2>/dev/null || fail "no window placement saved after SIG$signal"
   ! grep -q "X connection to .* broken" "$scratch/out" || fail "the program lost its X connection"
-  left=
+  nothing_left
   echo "make run: first frame, ended through its clean-up on SIG$signal to its process group${shown:+ (with a display)}"
   exit 0
 fi
@@ -111,6 +140,7 @@ if [ "$mode" != interrupt ]; then
   wait "$run"
   rc=$?
   [ $rc -eq 0 ] || fail "make run ended with $rc after SIGTERM"
+  nothing_left
   echo "make run: first frame, ended with 0"
   exit 0
 fi
@@ -156,4 +186,5 @@ rc=$?
 [ $rc -eq 0 ] || fail "make run ended with $rc after SIGINT to its process group"
 ! grep -q "X connection to .* broken" "$scratch/out" || fail "the program lost its X connection"
 ! kill -0 "$server" 2>/dev/null || fail "the X server outlived the run"
+nothing_left
 echo "make run: first frame, ended with 0 on SIGINT, its X server after it"

@@ -25,7 +25,8 @@
 #include "ProgramProcess.h"
 #include "brisko_shell_testing/ProgramWait.h"
 #include "brisko_shell_testing/XClient.h"
-#include "platform_window_testing/XvfbServer.h"
+#include "PrivateXServer.h"
+#include "TestProcesses.h"
 
 namespace {
 
@@ -93,8 +94,8 @@ void Shares(const Capture& c, double& brighter, double& darker) {
 
 TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
     const brisko::test::TestDeadline deadline(kSceneTestSeconds);
-    int server = -1;
-    const std::string display = win::test::StartXvfb(server, "1024x768x24");
+    const brisko::test::PrivateXServer server("1024x768x24");
+    const std::string& display = server.display;
     if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
     namespace fs = std::filesystem;
     char pattern[] = "/tmp/brisko_main_view_XXXXXX";
@@ -105,13 +106,14 @@ TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
     const fs::path home = fs::path(made) / "home";
     fs::create_directories(home);
 
-    const pid_t child = fork();
+    brisko::test::ChildProcess program;
+    const pid_t child = program.Fork(true);
     ASSERT_GE(child, 0);
     if (child == 0) {
-        setpgid(0, 0);
         setenv("DISPLAY", display.c_str(), 1);
         setenv("HOME", home.c_str(), 1);
         brisko::test::SetProgramTestEnvironment();
+        brisko::test::SetNoSessionBus();
         if (chdir(data.c_str()) != 0) _exit(3);
         execl(BRISKO_PROGRAM, BRISKO_PROGRAM, "Config_Sample.ini", static_cast<char*>(nullptr));
         _exit(4);
@@ -124,24 +126,17 @@ TEST(MainViewProcess, TheProgramShowsTheLitSampleScene) {
     while (std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the program ended early, status " << status;
+        if (program.Ended(&status)) FAIL() << "the program ended early, status " << status;
         shot = GrabWindow(display);
         if (shot.pixels.empty()) continue;
         Shares(shot, brighter, darker);
         if (brighter > 0.01 && darker > 0.001) break;
     }
     kill(child, SIGTERM);
-    // Not an exit status until the program is reaped. Generous: only a program that does not end
-    // takes that long.
-    int status = -1;
-    for (const auto stop = deadline.For(60);
-         waitpid(child, &status, WNOHANG) != child && std::chrono::steady_clock::now() < stop;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!WIFEXITED(status)) {
-        kill(-child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
-    win::test::StopXvfb(server);
+    // Not an exit status until the program is reaped (-1, killed then). Generous: only a program
+    // that does not end takes that long.
+    const int status = program.WaitForExit(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline.For(60) - std::chrono::steady_clock::now()));
     std::error_code ec;
     fs::remove_all(made, ec);
 
@@ -198,11 +193,11 @@ TEST_P(FullScreenProcess, TheWindowCoversTheDisplayAndShowsTheWholeFrame) {
     if (withManager && access(kManager, X_OK) != 0) GTEST_SKIP() << kManager << " is not installed";
     brisko::test::ProgramProcess program;
     if (!program.Prepare("brisko_full_screen", "1280x720x24")) GTEST_SKIP() << "Xvfb did not start";
-    pid_t manager = -1;
+    brisko::test::ChildProcess manager;
     if (withManager) {
-        manager = fork();
-        ASSERT_GE(manager, 0);
-        if (manager == 0) {
+        const pid_t child = manager.Fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
             setenv("DISPLAY", program.display.c_str(), 1);
             execl(kManager, kManager, static_cast<char*>(nullptr));
             _exit(127);
@@ -243,10 +238,7 @@ TEST_P(FullScreenProcess, TheWindowCoversTheDisplayAndShowsTheWholeFrame) {
         },
         status, "for the full-screen frame");
     program.Close();
-    if (manager > 0) {
-        kill(manager, SIGTERM);
-        waitpid(manager, nullptr, 0);
-    }
+    manager.End();
     EXPECT_EQ(program.Waits(), "");
     EXPECT_EQ((std::vector<int>{window.x, window.y, window.width, window.height}), (std::vector<int>{0, 0, 1280, 720}));
     EXPECT_GT(lit, 180);

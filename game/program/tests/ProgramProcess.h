@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "TestProcesses.h"
 #include "brisko_shell_testing/ProgramEnvironment.h"
 #include "brisko_shell_testing/ProgramWait.h"
 #include "brisko_shell_testing/XClient.h"
@@ -104,6 +105,7 @@ public:
         setenv("BRISKO_SETTINGS_FILE", (folder / "settings.ini").c_str(), 1);
         setenv("BRISKO_STATE_PROBE", probe.c_str(), 1);
         SetProgramTestEnvironment();
+        SetNoSessionBus();
         // Kept through exec: a write past a file-size limit then fails as on a full disk.
         if (ignoreFileSizeSignal) signal(SIGXFSZ, SIG_IGN);
         for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "MenuPointer.h"
+#include "PrivateXServer.h"
 #include "XKeys.h"
-#include "platform_window_testing/XvfbServer.h"
 
 namespace {
 
@@ -107,15 +107,8 @@ private:
 };
 
 // An X server of the test's own, ended with it.
-struct StandInServer {
-    StandInServer() : display(win::test::StartXvfb(id, "640x480x24")) {}
-    ~StandInServer() {
-        if (!display.empty()) win::test::StopXvfb(id);
-    }
-    StandInServer(const StandInServer&) = delete;
-    StandInServer& operator=(const StandInServer&) = delete;
-    int id = -1;
-    std::string display;
+struct StandInServer : brisko::test::PrivateXServer {
+    StandInServer() : PrivateXServer("640x480x24") {}
 };
 
 // Whether the stand-in has put its first frame, waited for a generous while.

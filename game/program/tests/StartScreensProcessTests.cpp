@@ -31,8 +31,9 @@
 #include "brisko_shell_testing/ProgramEnvironment.h"
 #include "brisko_shell_testing/XClient.h"
 #include "XKeys.h"
-#include "platform_window_testing/XvfbServer.h"
 #include "EmptyRoomSource.h"
+#include "PrivateXServer.h"
+#include "TestProcesses.h"
 
 namespace brisko::test {
 namespace {
@@ -49,8 +50,7 @@ std::string ReadFile(const fs::path& path) {
 // The program on its own display and data copy; stopped and cleaned up at the end.
 class ProgramRun {
 public:
-    ProgramRun() {
-        display = win::test::StartXvfb(m_server, "1280x720x24");
+    ProgramRun() : display(m_server.display) {
         if (display.empty()) return;
         char pattern[] = "/tmp/brisko_start_screens_XXXXXX";
         folder = mkdtemp(pattern);
@@ -65,7 +65,6 @@ public:
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
         }
-        if (!display.empty()) win::test::StopXvfb(m_server);
         std::error_code ec;
         if (!folder.empty()) fs::remove_all(folder, ec);
     }
@@ -82,6 +81,7 @@ public:
         setenv("BRISKO_SETTINGS_FILE", settings.c_str(), 1);
         setenv("BRISKO_STATE_PROBE", probe.c_str(), 1);
         SetProgramTestEnvironment();
+        SetNoSessionBus();
         execl(BRISKO_PROGRAM, BRISKO_PROGRAM, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -128,12 +128,14 @@ public:
         return WaitForExit(30);
     }
 
+private:
+    // Ended after the program, also when it started without telling its display.
+    PrivateXServer m_server{"1280x720x24"};
+
+public:
     std::string display;
     fs::path folder, probe, settings;
     pid_t child = -1;
-
-private:
-    int m_server = -1;
 };
 
 // A part of the window once it has stopped changing (fades over) over a few frames the program drew

@@ -15,21 +15,9 @@
 #include <vector>
 
 #include "TerminationSignals.h"
+#include "TestProcesses.h"
 
 namespace {
-
-// The exit status of the child, or -1 when it has not ended within the time (it is then killed).
-int WaitForExit(pid_t pid, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
 
 // The child: the program's order (signals, then the event system), a second thread (so the
 // allocator takes its locks, as in the program), then allocation without end, taking events
@@ -61,7 +49,9 @@ void EndEachRoundThroughTheEventQueue(std::initializer_list<int> signals) {
         SCOPED_TRACE(round);
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
+        // Killed with the round however it ends.
+        brisko::test::ChildProcess program;
+        const pid_t child = program.Fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(ready[0]);
@@ -71,15 +61,12 @@ void EndEachRoundThroughTheEventQueue(std::initializer_list<int> signals) {
         char byte = 0;
         const bool started = read(ready[0], &byte, 1) == 1;
         close(ready[0]);
-        if (!started) {
-            WaitForExit(child, std::chrono::seconds(1));
-            FAIL() << "the child did not start";
-        }
+        if (!started) FAIL() << "the child did not start";
         for (const int sig : signals) {
             std::this_thread::sleep_for(std::chrono::microseconds(300 * (round % 7)));
             ASSERT_EQ(kill(child, sig), 0);
         }
-        const int status = WaitForExit(child, std::chrono::seconds(30));
+        const int status = program.WaitForExit(std::chrono::seconds(30));
         ASSERT_NE(status, -1) << "the program hung on the signal";
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 42);

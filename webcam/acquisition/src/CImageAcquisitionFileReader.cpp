@@ -507,10 +507,9 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
         target = m_nextFrameTime;
         m_nextFrameTime += interval;
         m_nextFrameTick = DueTick(m_nextFrameTime);
-        // The nearer of the two frames read last; on a tie the older one, whose time has come (the
-        // newer one would come a whole interval early at twice a recording's rate).
-        chosen = (target - m_previousFrame->m_timeStamp) <= (m_currentFrame->m_timeStamp - target) ? m_previousFrame
-                                                                                                    : m_currentFrame;
+        // The nearer of the two frames read last; the newer one on a tie.
+        chosen = (target - m_previousFrame->m_timeStamp) < (m_currentFrame->m_timeStamp - target) ? m_previousFrame
+                                                                                                   : m_currentFrame;
     }
     if (m_endOfFile) {
         return request;

@@ -974,15 +974,17 @@ TEST(FileReaderNames, NarrowNamesMustBeUtf8) {
     }
 }
 
-// A video made elsewhere, paced to twice its rate (15 a second to the game's 30; 10, 20 and 25
-// with frame times exactly on the paced grid): every frame is handed over twice, from its own
-// time, and the file plays to its end, in whole-millisecond Matroska as in AVI.
+// A video made elsewhere, paced to twice its rate, plays to its end in whole-millisecond Matroska
+// as in AVI, every frame handed over twice: at 15 a second (the game's 30) from its own time; at
+// 10, 20 and 25 its frames lie on the paced grid, halfway between two targets, and the nearest
+// frame on that tie is the newer one, so each comes an interval early and the first only once.
 TEST(FileReader, ASlowerVideoPacedFasterPlaysWholeInEveryContainer) {
     const auto folder = Folder("slowcontainers");
     constexpr int kFrames = 30;
     std::vector<std::vector<uint8_t>> frames;
     for (int f = 0; f < kFrames; ++f) frames.push_back(StoredFrame(f, 500));   // no advancing time word
     for (int rate : {15, 10, 20, 25}) {
+        const size_t early = rate == 15 ? 0 : 1;
         const std::string name = "slow" + std::to_string(rate);
         const auto mkv = folder / (name + ".mkv");
         {
@@ -1004,9 +1006,9 @@ TEST(FileReader, ASlowerVideoPacedFasterPlaysWholeInEveryContainer) {
             ASSERT_TRUE(client.WaitForCompletion());
             std::lock_guard lock(client.mutex);
             EXPECT_EQ(client.completions[0].m_status, 0) << file;
-            ASSERT_GE(client.headers.size(), 2u * kFrames - 1) << file;
+            ASSERT_EQ(client.headers.size(), 2u * kFrames - 1) << file;
             for (size_t i = 0; i < client.headers.size(); ++i) {
-                EXPECT_NEAR(client.headers[i].m_timeStamp, static_cast<int64_t>(i / 2) * 10000000 / rate, 1)
+                EXPECT_NEAR(client.headers[i].m_timeStamp, static_cast<int64_t>((i + early) / 2) * 10000000 / rate, 1)
                     << file << " " << i;
             }
         }

@@ -40,6 +40,10 @@ bool DecodeUtf8(const char* text, std::wstring* out) {
 // engine's first frames take longer than the rest); 100 ns units.
 constexpr int64_t kStartUpSpan = 10000000;
 
+// A paced replay keeps up with a recording down to half its rate: steps of up to two intervals,
+// plus this for whole-millisecond time words and a camera's jitter of a few ms (100 ns units).
+constexpr int64_t kStepAllowance = 50000;
+
 uint32_t TimeCodeOf(const SImageHeader* frame) {
     uint32_t code = 0;
     if (frame->m_imageData != nullptr && frame->m_sizeImage >= 4) {
@@ -518,15 +522,19 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
         m_currentFrame->m_timeStamp - target <= interval / 2) {
         chosen = m_currentFrame;
     }
-    // A step over two intervals right after one within them (a recording that got no images for
-    // a while): a pause, the frame before it handed over again until the next is due.
-    const bool pausable =
-        m_lastFrameStep > 2 * interval && m_stepBeforeLast > 0 && m_stepBeforeLast <= 2 * interval;
+    // A step longer than the replay keeps up with, right after one within it and longer than that
+    // one by more than jitter makes two steps differ, is a pause (a recording that got no images
+    // for a while): the frame before it is handed over again until the next is due. Any other such
+    // step, the first one included, is a recording too slow for the pace.
+    const int64_t keptUp = 2 * interval + kStepAllowance;
+    const bool slowStep = m_lastFrameStep > keptUp;
+    const bool pausable = slowStep && m_stepBeforeLast > 0 && m_stepBeforeLast <= keptUp &&
+                          m_lastFrameStep - m_stepBeforeLast > 2 * kStepAllowance;
     if (pausable && m_currentFrame->m_timeStamp - target > interval / 2) {
         chosen = m_previousFrame;
     }
     const bool fresh = chosen->m_timeStamp > m_lastDeliveredTime;
-    if (!read && !fresh && !pausable) {
+    if (!read && !fresh && slowStep && !pausable) {
         VYR_LOG_AS(s_logger, LogLevel::Error, kReadWhere, "Required frame rate exceeds movie frame rate");
         CPerformanceLogger::LogError("Required frame rate exceeds movie frame rate");
         CallCompletion(1, &request);

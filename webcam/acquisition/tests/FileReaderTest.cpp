@@ -514,10 +514,10 @@ struct HandOver {
     int64_t tick;
 };
 
-// Plays the file paced at 30 a second on a stepped clock, the client taking delays[n] ms over
+// Plays the file paced at `rate` a second on a stepped clock, the client taking delays[n] ms over
 // image n before it asks for the next; the images as handed over, and the completion's status.
 std::vector<HandOver> PlayPacedWithDelays(const std::wstring& file, const std::map<size_t, uint32_t>& delays,
-                                          int32_t* status) {
+                                          int32_t* status, int rate = 30) {
     std::vector<HandOver> handed;
     SteppedClock clock;
     Client client;
@@ -527,7 +527,7 @@ std::vector<HandOver> PlayPacedWithDelays(const std::wstring& file, const std::m
         const auto delay = delays.find(n);
         if (delay != delays.end()) clock.now += delay->second;
     };
-    if (!PlayPacedToEnd(client, file, 30, clock)) return {};
+    if (!PlayPacedToEnd(client, file, rate, clock)) return {};
     client.source.Stop();
     std::lock_guard lock(client.mutex);
     *status = client.completions[0].m_status;
@@ -611,6 +611,99 @@ TEST(FileReader, PacedReplayKeepsTheRecordingsTime) {
         }
         EXPECT_EQ(times, expected) << c.name;
         EXPECT_NEAR(handed.back().tick - handed[0].tick, static_cast<int64_t>(codes.back()), 1) << c.name;
+    }
+}
+
+// The time words of a camera's recording at `rate` frames a second: its clock reads `start`
+// (100 ns) at the first frame, frame f's image comes jitter[f] ms late, and after frame
+// `pauseAfter` (-1: none) no images come for `pauseMs`.
+std::vector<uint32_t> CameraCodes(int rate, int count, int64_t start, int pauseAfter, int64_t pauseMs,
+                                  const std::vector<uint32_t>& jitter) {
+    std::vector<uint32_t> codes;
+    for (int f = 0; f < count; ++f) {
+        int64_t time = start + f * 10000000LL / rate;
+        if (pauseAfter >= 0 && f > pauseAfter) time += pauseMs * 10000;
+        codes.push_back(static_cast<uint32_t>(time / 10000 + jitter[static_cast<size_t>(f)]));
+    }
+    return codes;
+}
+
+// Paced at twice a recording's rate, allowing for its whole-millisecond time words (on the paced
+// grid or off it) and a camera's jitter of a few ms: every frame is handed over in order, each no
+// more than an interval from its time, so a pause (a long step after short ones) is held with the
+// frame before it, and playback ends at the end of the file.
+TEST(FileReader, PacedAtTwiceARecordingsRateHandsOverEveryFrameAndHoldsItsPause) {
+    struct Rates {
+        int recorded;
+        int paced;
+    };
+    const Rates rates[] = {{10, 20}, {15, 30}, {20, 40}, {25, 50}, {30, 60}};
+    const int pauseAfter[] = {-1, 1, 2, 3, 4, 5, 6};
+    constexpr int kFrames = 12;
+    std::vector<uint32_t> none(kFrames, 0), jitter;
+    uint32_t seed = 7;
+    for (int f = 0; f < kFrames; ++f) {
+        seed = seed * 1103515245u + 12345u;
+        jitter.push_back((seed >> 16) % 5);   // 0 to 4 ms
+    }
+    const auto folder = Folder("twice");
+    for (const Rates& r : rates) {
+        for (int pause : pauseAfter) {
+            for (bool jittered : {false, true}) {
+                // Without jitter the camera's clock starts on a whole millisecond: frames of 10, 20
+                // and 25 a second then lie exactly on the paced grid.
+                const std::vector<uint32_t> codes =
+                    CameraCodes(r.recorded, kFrames, jittered ? 123456789 : 10000000, pause, 2000, jittered ? jitter : none);
+                const std::string name = std::to_string(r.recorded) + "at" + std::to_string(r.paced) + "_pause" +
+                                         std::to_string(pause) + (jittered ? "_jitter" : "");
+                int32_t status = -1;
+                const std::vector<HandOver> handed =
+                    PlayPacedWithDelays(Record(folder / (name + ".avi"), codes), {}, &status, r.paced);
+                EXPECT_EQ(status, 0) << name;
+                ASSERT_FALSE(handed.empty()) << name;
+                std::vector<int64_t> times, expected;
+                const double intervalMs = 1000.0 / r.paced;
+                for (size_t i = 0; i < handed.size(); ++i) {
+                    if (i > 0 && handed[i].time == handed[i - 1].time) continue;
+                    times.push_back(handed[i].time);
+                    EXPECT_NEAR(static_cast<double>(handed[i].tick - handed[0].tick),
+                                static_cast<double>(handed[i].time) / 10000.0, intervalMs + 1) << name << " " << i;
+                }
+                for (uint32_t code : codes) expected.push_back(static_cast<int64_t>(code - codes[0]) * 10000);
+                EXPECT_EQ(times, expected) << name;
+            }
+        }
+    }
+}
+
+// A recording whose own rate is below half the pace ends with the error, jittered or not, and
+// hands its frames over in order until then.
+TEST(FileReader, PacedAtMoreThanTwiceARecordingsRateEnds) {
+    struct Case {
+        int recorded;
+        int paced;
+        bool jittered;
+    };
+    const Case cases[] = {{10, 30, false}, {12, 30, true}, {20, 50, false}, {25, 60, true}, {5, 30, true}};
+    constexpr int kFrames = 12;
+    std::vector<uint32_t> none(kFrames, 0), jitter;
+    for (int f = 0; f < kFrames; ++f) jitter.push_back(static_cast<uint32_t>(f * 3 % 5));
+    const auto folder = Folder("toofastjitter");
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> codes = CameraCodes(c.recorded, kFrames, 55555555, -1, 0, c.jittered ? jitter : none);
+        const std::string name = std::to_string(c.recorded) + "at" + std::to_string(c.paced);
+        LogCapture capture(LogLevel::Error);
+        int32_t status = -1;
+        const std::vector<HandOver> handed =
+            PlayPacedWithDelays(Record(folder / (name + ".avi"), codes), {}, &status, c.paced);
+        EXPECT_EQ(status, 1) << name;
+        EXPECT_TRUE(capture.Contains("Required frame rate exceeds movie frame rate")) << name;
+        std::vector<int64_t> times;
+        for (const HandOver& image : handed) {
+            if (times.empty() || times.back() != image.time) times.push_back(image.time);
+        }
+        ASSERT_LT(times.size(), codes.size()) << name;
+        for (size_t i = 0; i < times.size(); ++i) EXPECT_EQ(times[i], static_cast<int64_t>(codes[i] - codes[0]) * 10000) << name;
     }
 }
 
@@ -881,35 +974,43 @@ TEST(FileReaderNames, NarrowNamesMustBeUtf8) {
     }
 }
 
-// A video made elsewhere at 15 frames a second, paced to the game's 30: every frame is handed
-// over twice and the file plays to its end, in whole-millisecond Matroska as in AVI.
+// A video made elsewhere, paced to twice its rate, plays to its end in whole-millisecond Matroska
+// as in AVI, every frame handed over twice: at 15 a second (the game's 30) from its own time; at
+// 10, 20 and 25 its frames lie on the paced grid, halfway between two targets, and the nearest
+// frame on that tie is the newer one, so each comes an interval early and the first only once.
 TEST(FileReader, ASlowerVideoPacedFasterPlaysWholeInEveryContainer) {
     const auto folder = Folder("slowcontainers");
     constexpr int kFrames = 30;
     std::vector<std::vector<uint8_t>> frames;
     for (int f = 0; f < kFrames; ++f) frames.push_back(StoredFrame(f, 500));   // no advancing time word
-    const auto mkv = folder / "slow.mkv";
-    {
-        video::LosslessWriter writer;
-        std::string error;
-        ASSERT_TRUE(writer.Open(mkv.string(), kW, kH, 15, error)) << error;
-        for (const auto& frame : frames) ASSERT_TRUE(writer.AddFrame(frame.data()));
-        ASSERT_TRUE(writer.Close());
-    }
-    const auto avi = folder / "slow.avi";
-    WriteAvi(avi, kH, 24, frames, 15);
-    for (const auto& file : {mkv, avi}) {
-        SteppedClock clock;
-        Client client;
-        ASSERT_EQ(client.Open(file.wstring(), 30, 1, [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }),
-                  VYR3D_SUCCESS);
-        client.source.ReadASample(&client.buffer);
-        ASSERT_TRUE(client.WaitForCompletion());
-        std::lock_guard lock(client.mutex);
-        EXPECT_EQ(client.completions[0].m_status, 0) << file;
-        ASSERT_GE(client.headers.size(), 2u * kFrames - 1) << file;
-        for (size_t i = 0; i < client.headers.size(); ++i) {
-            EXPECT_NEAR(client.headers[i].m_timeStamp, static_cast<int64_t>(i / 2) * 10000000 / 15, 1) << file << " " << i;
+    for (int rate : {15, 10, 20, 25}) {
+        const size_t early = rate == 15 ? 0 : 1;
+        const std::string name = "slow" + std::to_string(rate);
+        const auto mkv = folder / (name + ".mkv");
+        {
+            video::LosslessWriter writer;
+            std::string error;
+            ASSERT_TRUE(writer.Open(mkv.string(), kW, kH, rate, error)) << error;
+            for (const auto& frame : frames) ASSERT_TRUE(writer.AddFrame(frame.data()));
+            ASSERT_TRUE(writer.Close());
+        }
+        const auto avi = folder / (name + ".avi");
+        WriteAvi(avi, kH, 24, frames, static_cast<uint32_t>(rate));
+        for (const auto& file : {mkv, avi}) {
+            SteppedClock clock;
+            Client client;
+            ASSERT_EQ(client.Open(file.wstring(), 2 * rate, 1,
+                                  [&](CImageAcquisitionFileReader& s) { s.SetPlaybackClock(clock.Clock()); }),
+                      VYR3D_SUCCESS);
+            client.source.ReadASample(&client.buffer);
+            ASSERT_TRUE(client.WaitForCompletion());
+            std::lock_guard lock(client.mutex);
+            EXPECT_EQ(client.completions[0].m_status, 0) << file;
+            ASSERT_EQ(client.headers.size(), 2u * kFrames - 1) << file;
+            for (size_t i = 0; i < client.headers.size(); ++i) {
+                EXPECT_NEAR(client.headers[i].m_timeStamp, static_cast<int64_t>((i + early) / 2) * 10000000 / rate, 1)
+                    << file << " " << i;
+            }
         }
     }
 }

@@ -1419,6 +1419,36 @@ TEST_F(RecorderWithManager, ARecordingAcrossRestartsAndAPauseReplaysEveryFrame) 
     EXPECT_EQ(handed, recorded);
 }
 
+// A slower video played, restarted and paused for two seconds while it is recorded (its time
+// words in whole milliseconds, steps of 66 and 67 ms at 15 a second), replayed at twice its rate:
+// every frame of the recording is handed over in order, the pause held, to the recording's end.
+TEST_F(RecorderWithManager, ARecordingOfASlowerVideoReplaysWholeAtTwiceItsRate) {
+    struct Case {
+        int rate;
+        size_t pauseAfter;   // the frame the pause follows, in the first run or after the restart
+    };
+    const Case cases[] = {{15, 2}, {15, 9}, {10, 3}};
+    for (const Case& c : cases) {
+        const auto at = [&c](int frame) { return static_cast<int64_t>(frame * 1000 / c.rate); };
+        std::vector<int64_t> times;
+        for (int f = 0; f < 6; ++f) times.push_back(at(f));
+        for (int f = 0; f < 8; ++f) times.push_back(at(f));   // the playback restarted
+        const size_t runEnd = c.pauseAfter < 6 ? 6 : times.size();
+        for (size_t i = c.pauseAfter + 1; i < runEnd; ++i) times[i] += 2000;
+        const std::string name = "slower" + std::to_string(c.rate) + "_" + std::to_string(c.pauseAfter) + ".avi";
+        const std::vector<uint32_t> words = RecordPlayed(name, times);
+        ASSERT_EQ(words.size(), times.size()) << name;
+        PacedReplay replay;
+        ASSERT_TRUE(replay.Play((m_dir / name).wstring(), 2 * c.rate)) << name;
+        EXPECT_EQ(replay.status, 0) << name;
+        std::vector<int64_t> handed = replay.times;
+        handed.erase(std::unique(handed.begin(), handed.end()), handed.end());
+        std::vector<int64_t> recorded;
+        for (uint32_t word : words) recorded.push_back(static_cast<int64_t>(word - words[0]) * 10000);
+        EXPECT_EQ(handed, recorded) << name;
+    }
+}
+
 // A client that closes its connection is a normal end: information, no error.
 TEST_F(RecorderWithManager, AClientLeavingIsNoError) {
     LogCapture capture(LogLevel::Info);

@@ -51,6 +51,8 @@ protected:
 
     In& Inputs() { return m_input; }
     Out& Outputs() { return m_outputs[m_currentOutput]; }
+    // The record the run before wrote: the current one itself when the ring has one record.
+    Out& PreviousOutputs() { return m_outputs[(m_currentOutput + m_numOfOutputs - 1) % m_numOfOutputs]; }
     Out& OutputAt(int32_t index) { return m_outputs[index]; }
 
 private:

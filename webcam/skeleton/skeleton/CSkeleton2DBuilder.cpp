@@ -137,18 +137,20 @@ EReturnCode CSkeleton2DBuilder::DoProcess()
     CS2DBInput& in = Inputs();
     CSkeleton& skeleton = *Outputs().m_skeleton;
     skeleton.m_head = in.m_head;
-    // Without a limb only the lower bone is cleared: the upper bone keeps what this output record
-    // held, the previous frame's with the single-threaded engine's one record and the one of three
-    // runs back with the multithreaded ring of three, so the two modes differ on such frames.
-    const auto takeLimb = [](CLimb& limb, int32_t count, const std::shared_ptr<CLimb>& found) {
+    // Without a limb only the lower bone is cleared: the upper bone keeps the last frame's. That is
+    // what the single-threaded engine's one record holds; the multithreaded ring's current record
+    // was last written three runs back, so the limb is taken from the record written last.
+    const CSkeleton& last = *PreviousOutputs().m_skeleton;
+    const auto takeLimb = [](CLimb& limb, int32_t count, const std::shared_ptr<CLimb>& found, const CLimb& kept) {
         if (count >= 1 && found) {
             limb.Set(found);
         } else {
+            limb = kept;
             limb.ResetLower();
         }
     };
-    takeLimb(*skeleton.m_leftArm, in.m_leftCount, in.m_leftLimb[0]);
-    takeLimb(*skeleton.m_rightArm, in.m_rightCount, in.m_rightLimb[0]);
+    takeLimb(*skeleton.m_leftArm, in.m_leftCount, in.m_leftLimb[0], *last.m_leftArm);
+    takeLimb(*skeleton.m_rightArm, in.m_rightCount, in.m_rightLimb[0], *last.m_rightArm);
 
     const bool hasImage = in.m_grayVGA && in.m_grayVGA->m_data != nullptr;
     if (!in.m_isLearning && !in.m_isCalibrationFrame && in.m_head && hasImage) {

@@ -386,9 +386,8 @@ namespace {
 
 bool SamePoint(const CPoint& a, const CPoint& b) { return a.x == b.x && a.y == b.y; }
 
-// A side whose lower bone is unset: the 2D builder keeps that arm's upper bone from the output
-// record it writes, whose last use was the frame before with one record (single-threaded) and the
-// run three before with three (multithreaded); the shoulder and the joints placed from it differ.
+// A side whose lower bone is unset: the 2D builder keeps that arm's upper bone from the last
+// frame, in both modes (the multithreaded ring's record of this frame was written three frames back).
 bool HasArmlessSide(const Delivered& d)
 {
     return !Found(d.arm[0][2]) || !Found(d.arm[1][2]);
@@ -397,8 +396,8 @@ bool HasArmlessSide(const Delivered& d)
 } // namespace
 
 // The data set's player video through WAIT, BACKGROUND, CALIB and into STEADY in both threading
-// modes: the same state, head and forearms on every frame, and the same whole skeleton on every
-// frame where both arms were found. No frame is lost or taken late by the hand-over to the worker.
+// modes: the same state and the same whole skeleton on every frame, a side whose arm was not found
+// included. No frame is lost or taken late by the hand-over to the worker.
 TEST(EngineThreadingModes, DeliverTheSameSkeletonsOnThePlayerVideo)
 {
     const scenegen::SceneGenerator generator(scenegen::PlayerScene());
@@ -442,7 +441,6 @@ TEST(EngineThreadingModes, DeliverTheSameSkeletonsOnThePlayerVideo)
         ASSERT_EQ(HasArmlessSide(a), HasArmlessSide(b));
         if (HasArmlessSide(a)) {
             armless += a.hasSkeleton ? 1 : 0;
-            continue;
         }
         EXPECT_TRUE(SamePoint(a.arm[0][0], b.arm[0][0]) && SamePoint(a.arm[1][0], b.arm[1][0])) << "shoulders";
         EXPECT_TRUE(SamePoint(a.shoulderCenter, b.shoulderCenter) && SamePoint(a.spine, b.spine) &&

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -292,6 +293,83 @@ TEST(Skeleton2DBuilder, CalibrationDoublesThePointsButNotTheShoulderCentre)
     EXPECT_EQ(skeleton->m_leftArm->m_lower->m_second, CPoint(100, 120));
     EXPECT_EQ(skeleton->m_rightArm->m_upper->m_first, CPoint(-2, -2));
     EXPECT_EQ(skeleton->m_rightArm->m_lower->m_first, CPoint(140, 160));
+}
+
+namespace {
+
+// Every point of a frame's 2D skeleton, head centre first.
+std::vector<CPoint> SkeletonPoints(const CSkeleton& s)
+{
+    std::vector<CPoint> points{CPoint(static_cast<int32_t>(s.m_head->m_pos.x * 16.0f), static_cast<int32_t>(s.m_head->m_pos.y * 16.0f))};
+    for (const auto& limb : {s.m_leftArm, s.m_rightArm}) {
+        points.insert(points.end(), {limb->m_upper->m_first, limb->m_upper->m_second, limb->m_lower->m_first, limb->m_lower->m_second});
+    }
+    points.insert(points.end(), {s.m_shoulderCenter, s.m_spine, s.m_hipCenter});
+    return points;
+}
+
+} // namespace
+
+// The threading mode changes no skeleton. The limbs move every frame, so each record of the
+// multithreaded ring holds another skeleton; a side that loses its limb keeps the last frame's
+// upper bone in both modes, outside and inside STEADY, for several frames in a row, on both sides
+// at once, and after a calibration doubled the last frame's points.
+TEST(Skeleton2DBuilder, BothThreadingModesBuildTheSameSkeletons)
+{
+    std::unique_ptr<CSkeleton2DBuilder> builders[2];
+    for (const bool multithreaded : {false, true}) {
+        const ScratchConfig config({{"Initialization", "UseMultithreadedEngine", multithreaded ? "true" : "false"}});
+        builders[multithreaded] = std::make_unique<CSkeleton2DBuilder>();
+        ASSERT_EQ(builders[multithreaded]->Init(), RC_OK);
+    }
+    ASSERT_EQ(builders[0]->NumberOfOutputs(), 1);
+    ASSERT_EQ(builders[1]->NumberOfOutputs(), 3);
+    struct Step {
+        ESkeletonStateType state;
+        bool left, right;
+        bool calibrates = false;   // the calibration succeeds on this frame
+    };
+    const Step steps[] = {
+        {CALIB, true, true},   {CALIB, true, true},    {CALIB, true, true},   {CALIB, true, true},
+        {CALIB, false, true},  {CALIB, false, true},   {CALIB, true, false},  {CALIB, true, true, true},
+        {STEADY, true, false}, {STEADY, true, true},   {STEADY, true, true},  {STEADY, true, true},
+        {STEADY, false, true}, {STEADY, false, true},  {STEADY, false, true}, {STEADY, false, false},
+        {STEADY, true, true},  {STEADY, true, true},   {STEADY, true, true},  {STEADY, true, false},
+        {STEADY, false, true}, {STEADY, true, true},
+    };
+    std::vector<CPoint> last[2];
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        const auto id = static_cast<uint32_t>(i + 1);
+        const auto shift = static_cast<int32_t>(7 * i);
+        FrameSetup setup;
+        setup.state = step.state;
+        setup.head = HeadAt(320.0f + static_cast<float>(shift), 150.0f, 30.0f, 30.0f);
+        setup.left = step.left ? Limb({250 + shift, 200 - shift}, {200 + shift, 210}, {150 + shift, 220}) : nullptr;
+        setup.right = step.right ? Limb({390 + shift, 200 + shift}, {440 + shift, 190}, {490 - shift, 180}) : nullptr;
+        std::vector<CPoint> points[2];
+        for (const bool multithreaded : {false, true}) {
+            auto frame = MakeFrame(id, setup);
+            ASSERT_EQ(builders[multithreaded]->ProcessFrame(frame), RC_OK);
+            if (step.calibrates) {
+                ASSERT_EQ(builders[multithreaded]->OnSuccessfulCalibration(frame), RC_OK);
+            }
+            points[multithreaded] = SkeletonPoints(*frame->GetSkeleton());
+            // A side without a limb outside STEADY (where the stabiliser reworks it): the last
+            // frame's shoulder and elbow, no forearm.
+            for (const int side : {0, 1}) {
+                if ((side == 0 ? step.left : step.right) || last[multithreaded].empty() || step.state == STEADY) {
+                    continue;
+                }
+                const size_t upper = 1 + 4 * static_cast<size_t>(side);
+                EXPECT_EQ(points[multithreaded][upper], last[multithreaded][upper]) << "frame " << id << " side " << side;
+                EXPECT_EQ(points[multithreaded][upper + 1], last[multithreaded][upper + 1]) << "frame " << id;
+                EXPECT_EQ(points[multithreaded][upper + 3], CPoint(-1, -1)) << "frame " << id;
+            }
+            last[multithreaded] = points[multithreaded];
+        }
+        EXPECT_EQ(points[0], points[1]) << "frame " << id;
+    }
 }
 
 TEST(S2DBMFAnalyzer, LimbsAndHeadWithMiddleJointsBelowTheHead)

@@ -432,10 +432,17 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadAtOwnPace(
     return request;
 }
 
+bool CImageAcquisitionFileReader::PreviousFrameOwed(int64_t target, int64_t interval) const {
+    return m_previousFrame->m_timeStamp > m_lastDeliveredTime && m_lastFrameStep >= interval - kStepAllowance &&
+           target - m_previousFrame->m_timeStamp <= interval + kStepAllowance;
+}
+
 bool CImageAcquisitionFileReader::CatchUp(int64_t target, video::SamplePtr* sample, uint32_t* flags,
-                                          Request* request) {
+                                          Request* request, bool keepOwed) {
+    const int64_t interval = 10000000 / m_playbackFrameRate;
     bool read = false;
     while (m_currentFrame->m_timeStamp < target && !m_endOfFile) {
+        if (keepOwed && PreviousFrameOwed(target, interval)) break;
         sample->reset();
         std::swap(m_currentFrame, m_previousFrame);
         *request = ReadFrames(sample, flags);
@@ -463,6 +470,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
     bool read = false;
     const SImageHeader* chosen = m_currentFrame;
     int64_t target = 0;
+    bool skipping = false;   // late past the start-up: the frames it is late for are skipped
     if (m_firstFrame) {
         request = ReadFrames(sample, flags);
         if (request.result != 0) {
@@ -474,7 +482,7 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
         m_nextFrameTick = DueTick(m_nextFrameTime);
     } else {
         m_holdEndOfFile = true;
-        read = CatchUp(m_nextFrameTime, sample, flags, &request);
+        read = CatchUp(m_nextFrameTime, sample, flags, &request, true);
         m_holdEndOfFile = false;
         if (request.result != 0) {
             return request;   // the failed read has ended playback and called the completion
@@ -491,12 +499,13 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
                 m_playbackStartTick += now - m_nextFrameTick;
                 m_nextFrameTick = now;
             } else if (late > 0) {
+                skipping = true;
                 m_nextFrameTime += late * interval;
                 m_nextFrameTick = DueTick(m_nextFrameTime);
                 // The first catch-up may already have reached the new target: its frame and
                 // sample then stay the ones delivered, and the request still counts as read.
                 m_holdEndOfFile = true;
-                read = CatchUp(m_nextFrameTime, sample, flags, &request) || read;
+                read = CatchUp(m_nextFrameTime, sample, flags, &request, false) || read;
                 m_holdEndOfFile = false;
                 if (request.result != 0) {
                     return request;
@@ -510,6 +519,9 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
         // The nearer of the two frames read last; the newer one on a tie.
         chosen = (target - m_previousFrame->m_timeStamp) < (m_currentFrame->m_timeStamp - target) ? m_previousFrame
                                                                                                    : m_currentFrame;
+        // At or above the recording's rate no frame is skipped: jitter can make two frames
+        // nearest one target, and the older is then handed over first, an interval late at most.
+        if (!skipping && PreviousFrameOwed(target, interval)) chosen = m_previousFrame;
     }
     if (m_endOfFile) {
         return request;
@@ -550,10 +562,11 @@ CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::ReadPaced(vide
 
 CImageAcquisitionFileReader::Request CImageAcquisitionFileReader::EndPaced(video::SamplePtr* sample, uint32_t* flags,
                                                                             Request request, int64_t interval) {
-    // The catch-up went past the last frame, its time just below the target, to the end: that
-    // frame is handed over now, at its time, and the end comes at the next request.
+    // The catch-up went past the last frame, its time just below the target (or owed), to the
+    // end: that frame is handed over now, and the end comes at the next request.
     if (m_endOfFilePending && m_previousFrame->m_timeStamp > m_lastDeliveredTime &&
-        m_nextFrameTime - m_previousFrame->m_timeStamp <= interval / 2) {
+        (m_nextFrameTime - m_previousFrame->m_timeStamp <= interval / 2 ||
+         PreviousFrameOwed(m_nextFrameTime, interval))) {
         const int64_t now = static_cast<int64_t>(m_clock.now());
         if (now < m_nextFrameTick) m_clock.sleep(static_cast<uint32_t>(m_nextFrameTick - now));
         m_nextFrameTime += interval;

@@ -676,6 +676,54 @@ TEST(FileReader, PacedAtTwiceARecordingsRateHandsOverEveryFrameAndHoldsItsPause)
     }
 }
 
+// Paced at a recording's own rate or at 1.5 times it, a pause that leaves the later frames about
+// half an interval off the paced grid, with a camera's jitter of 0 to 4 ms a frame: two frames
+// can then be nearest the same target, and each is still handed over, in order, no more than an
+// interval from its time, so the pause is held at its length.
+TEST(FileReader, PacedAtOrAboveARecordingsRateHandsOverEveryFrameAfterAPauseOffTheGrid) {
+    struct Rates {
+        int recorded;
+        int paced;
+    };
+    const Rates rates[] = {{10, 10}, {15, 15}, {30, 30}, {10, 15}, {20, 30}, {30, 45}};
+    const int pauseAfter[] = {4, 11, 19};
+    constexpr int kFrames = 36;
+    const auto folder = Folder("offgrid");
+    for (const Rates& r : rates) {
+        for (int pause : pauseAfter) {
+            for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+                std::vector<uint32_t> jitter;
+                uint32_t state = seed * 2654435761u;
+                for (int f = 0; f < kFrames; ++f) {
+                    state = state * 1103515245u + 12345u;
+                    jitter.push_back((state >> 16) % 5);   // 0 to 4 ms
+                }
+                // 1.5 s and half a recorded interval of pause.
+                const std::vector<uint32_t> codes =
+                    CameraCodes(r.recorded, kFrames, 77770000, pause, 1500 + 500 / r.recorded, jitter);
+                const std::string name = std::to_string(r.recorded) + "at" + std::to_string(r.paced) + "_pause" +
+                                         std::to_string(pause) + "_seed" + std::to_string(seed);
+                int32_t status = -1;
+                const std::vector<HandOver> handed =
+                    PlayPacedWithDelays(Record(folder / (name + ".avi"), codes), {}, &status, r.paced);
+                EXPECT_EQ(status, 0) << name;
+                ASSERT_FALSE(handed.empty()) << name;
+                std::vector<int64_t> times, expected;
+                const double intervalMs = 1000.0 / r.paced;
+                for (size_t i = 0; i < handed.size(); ++i) {
+                    if (i > 0 && handed[i].time == handed[i - 1].time) continue;
+                    times.push_back(handed[i].time);
+                    EXPECT_NEAR(static_cast<double>(handed[i].tick - handed[0].tick),
+                                static_cast<double>(handed[i].time) / 10000.0, intervalMs + 1) << name << " " << i;
+                }
+                for (uint32_t code : codes) expected.push_back(static_cast<int64_t>(code - codes[0]) * 10000);
+                const auto differ = std::mismatch(times.begin(), times.end(), expected.begin(), expected.end());
+                EXPECT_EQ(times, expected) << name << ": first differs at " << (differ.first - times.begin());
+            }
+        }
+    }
+}
+
 // A recording whose own rate is below half the pace ends with the error, jittered or not, and
 // hands its frames over in order until then.
 TEST(FileReader, PacedAtMoreThanTwiceARecordingsRateEnds) {

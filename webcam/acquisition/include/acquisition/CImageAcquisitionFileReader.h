@@ -82,8 +82,12 @@ private:
     Request ReadFrames(video::SamplePtr* sample, uint32_t* flags);
     Request ReadAtOwnPace(video::SamplePtr* sample, uint32_t* flags);
     Request ReadPaced(video::SamplePtr* sample, uint32_t* flags);
-    // Reads until the current frame reaches `target`; true when it read at least once.
-    bool CatchUp(int64_t target, video::SamplePtr* sample, uint32_t* flags, Request* request);
+    // Reads until the current frame reaches `target`; true when it read at least once. With
+    // `keepOwed` it stops early rather than read past an owed frame.
+    bool CatchUp(int64_t target, video::SamplePtr* sample, uint32_t* flags, Request* request, bool keepOwed);
+    // The older of the two frames read last is not yet handed over, the recording there no faster
+    // than the pace, and it is at most an interval behind `target`: it comes before any newer one.
+    bool PreviousFrameOwed(int64_t target, int64_t interval) const;
     void CallCompletion(int32_t status, Request* request);
     void EndOfFile(Request* request);
     Request EndPaced(video::SamplePtr* sample, uint32_t* flags, Request request, int64_t interval);

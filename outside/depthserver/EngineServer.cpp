@@ -117,13 +117,15 @@ EngineServer::EngineServer(MV::UlvoHandle& h, MV::Device& d) : handle(h), device
     forwarding = std::make_unique<EventForwarding>(*this, events);
     events.registerEventListener(MV::String("DEVICE.DataFrame"), this, &EngineServer::onFrame).ignoreError();
     events.registerEventListener(MV::String("SYSTEM.Error"), this, &EngineServer::onError).ignoreError();
-    for (const uint8_t type : {MV::FrameRequest, MV::PushMode, MV::Disconnect, MV::ConnectionLost}) {
+    for (const uint8_t type : {MV::Disconnect, MV::ConnectionLost}) {
         core.watchType(type);
     }
     // Requests are answered on the connection thread as they arrive: a reply waits for no other
     // thread to wake. A reply that the client does not read holds the connection (not the
-    // server) up to the send time-out, for the whole reply.
-    core.setArrivalHook({MV::SendCommand, MV::WaitForReturnValue, MV::IsReturnValueReady, MV::TryGetReturnValue},
+    // server) up to the send time-out, for the whole reply. The push mode and the frame
+    // requests are taken there too, where the connection they came on is known.
+    core.setArrivalHook({MV::SendCommand, MV::WaitForReturnValue, MV::IsReturnValueReady, MV::TryGetReturnValue,
+                         MV::PushMode, MV::FrameRequest},
                         [this] { drainRequests(); }, this);
     // A large value is sent from where it lies, not copied into the reply first.
     replyMessage.lendLargeRuns(true);
@@ -223,25 +225,39 @@ void EngineServer::handleSessionMessages() {
         }
     }
     endSessions();
+}
+
+// On the connection thread, whose connection sent them: the session they belong to is the
+// connection's.
+void EngineServer::takeFrameRequests() {
+    const uint64_t from = core.connectionCount();
+    uint64_t id = 0;
+    MV::ByteString payload;
+    std::optional<bool> on;
     while (core.takeAnyMessage(MV::PushMode, id, payload)) {
-        bool on = false;
-        if (MV::remote::decodePushMode(payload, on).succeeded()) {
-            const std::lock_guard<std::mutex> guard(frameLock);
-            pushMode = on;
+        bool read = false;
+        if (MV::remote::decodePushMode(payload, read).succeeded()) {
+            on = read;
         }
-        frameChanged.notify_all();
     }
     uint32_t requested = 0;
     while (core.takeAnyMessage(MV::FrameRequest, id, payload)) {
         ++requested;
     }
-    if (requested != 0) {
-        {
-            const std::lock_guard<std::mutex> guard(frameLock);
-            credits += requested;
-        }
-        frameChanged.notify_all();
+    if (!on && requested == 0) {
+        return;
     }
+    {
+        const std::lock_guard<std::mutex> guard(frameLock);
+        if (from != session) {
+            return;  // not expected: the session of a connection starts before its messages are taken
+        }
+        if (on) {
+            pushMode = *on;
+        }
+        credits += requested;
+    }
+    frameChanged.notify_all();
 }
 
 // A connection may end without a farewell (broken, dropped, idle): the count of ended ones tells.
@@ -261,7 +277,9 @@ void EngineServer::resetSession(uint64_t endedCount) {
         const std::lock_guard<std::mutex> guard(frameLock);
         pushMode = false;
         credits = 0;
-        ++sessionsReset;
+        // The next connection's requests are the next session's; a frame or report in flight
+        // for this one goes nowhere.
+        session = endedCount + 1;
         tooLargeReported = false;
     }
     frameChanged.notify_all();
@@ -302,6 +320,7 @@ void EngineServer::drainRequests() {
             ++handled;
         }
     }
+    takeFrameRequests();
 }
 
 void EngineServer::reply(uint8_t requestType, uint64_t id, const MV::ByteString& payload) {
@@ -436,7 +455,8 @@ void EngineServer::pushFrames() {
         pushedFrames = true;
         framesSent = framesThrown;
         --credits;
-        const uint64_t attempt = sessionsReset;
+        // The frame answers a request of this session, and goes to its connection alone.
+        const uint64_t asking = session;
         const bool failing = tooLargeReported;
         guard.unlock();
         device.updateFrame(false, 0).ignoreError();
@@ -446,7 +466,7 @@ void EngineServer::pushFrames() {
             const std::optional<size_t> items = MV::remote::predictDataFrameItemsSize(device.getDataFrame(), itemSizes);
             if (items && *items > MV::UneMessageHeader::kMaxPayload) {
                 guard.lock();
-                if (attempt == sessionsReset) {
+                if (asking == session) {
                     ++credits;
                 }
                 continue;
@@ -460,18 +480,21 @@ void EngineServer::pushFrames() {
         MV::remote::writeDataFrameItems(*frameMessage, device.getDataFrame(), &itemSizes);
         const bool fits = frameMessage->payloadSize() <= MV::UneMessageHeader::kMaxPayload;
         if (fits) {
-            core.sendMessageWithId(frameMessage->data(), frameMessage->size(), MV::DataFramePush, 0);
+            core.sendMessageOn(asking, frameMessage->data(), frameMessage->size(), MV::DataFramePush, 0);
         }
         guard.lock();
+        if (asking != session) {
+            continue;  // the session ended meanwhile
+        }
         if (fits) {
             tooLargeReported = false;
-        } else if (attempt == sessionsReset) {
+        } else {
             // The request stays open for a frame that fits (once the client drops what does not).
             ++credits;
             if (!tooLargeReported) {
                 tooLargeReported = true;
                 guard.unlock();
-                reportTooLarge();
+                reportTooLarge(asking);
                 guard.lock();
             }
         }
@@ -480,7 +503,7 @@ void EngineServer::pushFrames() {
 
 // Tells the client and the log which items make the frame too large for a message, largest
 // first, as many as must go for the rest to fit.
-void EngineServer::reportTooLarge() {
+void EngineServer::reportTooLarge(uint64_t asking) {
     const int32_t frameId = device.getFrameId();
     const size_t total = frameMessage->payloadSize();
     std::vector<size_t> order(itemSizes.size());
@@ -503,7 +526,7 @@ void EngineServer::reportTooLarge() {
     MV::Context::LogLine(MV::LogLevel::kError) << text << "\n";
     const MV::ByteString message = MV::remote::encodeError(
         MV::Return<void>(MV::ErrorMessage(text.c_str()), kFrameNotSentCode, 0), false, MV::String("DEVICE.DataFrame"));
-    core.sendMessageWithId(message.data(), message.size(), MV::ErrorPush, 0);
+    core.sendMessageOn(asking, message.data(), message.size(), MV::ErrorPush, 0);
 }
 
 }  // namespace depthserver

@@ -77,13 +77,16 @@ private:
     void reply(uint8_t requestType, uint64_t id, const MV::ByteString& payload);
     void drainRequests();
     void handleSessionMessages();
+    // Takes the push-mode switches and frame requests of the connection whose message arrived.
+    void takeFrameRequests();
     // Ends the sessions of the connections that have ended (all up to count).
     void endSessions();
     void resetSession(uint64_t endedCount);
     void onFrame(MV::DataFrameEvent event);
     void onError(MV::ErrorEvent event);
     void pushFrames();
-    void reportTooLarge();
+    // Tells the session on connection `asking` that its frame was not sent.
+    void reportTooLarge(uint64_t asking);
     void pushParameters(const MV::Array<int>& ids, const MV::Array<MV::RawData>& values);
 
     MV::UlvoHandle& handle;
@@ -99,7 +102,8 @@ private:
     std::mutex sessionLock;  // taken before frameLock and callLock
     uint64_t sessionsEnded = 0;
 
-    // Frame flow: the client's requests are credits; each engine frame may answer one.
+    // Frame flow: the client's requests are credits; each engine frame may answer one. They are
+    // the session's on connection `session` (by count), the next one to come once it has ended.
     std::mutex frameLock;
     std::condition_variable frameChanged;
     bool pushMode = false;
@@ -108,7 +112,7 @@ private:
     uint64_t framesSent = 0;
     bool stopping = false;
     bool pushedFrames = false;   // the pusher's buffer holds a frame's encoding
-    uint64_t sessionsReset = 0;
+    uint64_t session = 1;
     bool tooLargeReported = false;  // since the last frame sent in this session
     // Requests answered (on the connection thread); the traffic last seen and when it changed
     // (serving thread only).

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "EngineServer.h"
 #include "LocalHandle.h"
 #include "SceneDevice.h"
+#include "DataFrameImpl.h"
 #include "RemoteProtocol.h"
 #include "UNE_Core.h"
 #include "mv/ArgumentPacking.h"
@@ -735,24 +737,43 @@ protected:
         return result->succeeded() ? result->get().ptr() : "";
     }
 
+    struct Message {
+        uint8_t type = 0;
+        uint64_t id = 0;
+        MV::ByteString payload;
+    };
+    // The next message the server sends on a raw connection; none on a failed or timed-out
+    // read, and when the server turned the connection away (then refused is set).
+    static std::optional<Message> readMessage(int d, bool* refused = nullptr) {
+        timeval patience{std::chrono::duration_cast<std::chrono::seconds>(kPatience).count(), 0};
+        ::setsockopt(d, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        std::vector<uint8_t> header(MV::UneMessageHeader::kSize);
+        const ssize_t got = ::recv(d, header.data(), header.size(), MSG_WAITALL);
+        if (got != static_cast<ssize_t>(header.size())) {
+            if (refused != nullptr) {
+                *refused = got >= 4 && std::memcmp(header.data(), MV::UNE_Core::kRefusal, 4) == 0;
+            }
+            return std::nullopt;
+        }
+        const MV::UneMessageHeader decoded = MV::UneMessageHeader::decode(header.data());
+        Message message{decoded.type, decoded.id, MV::ByteString(decoded.length)};
+        if (decoded.length != 0 && ::recv(d, message.payload.data(), message.payload.size(), MSG_WAITALL) !=
+                                       static_cast<ssize_t>(message.payload.size())) {
+            return std::nullopt;
+        }
+        return message;
+    }
+
     // The next message of this type that the server sends on a raw connection (it skips the
     // others); empty on a failed or timed-out read.
     static MV::ByteString readFramed(int d, uint8_t type) {
-        timeval patience{std::chrono::duration_cast<std::chrono::seconds>(kPatience).count(), 0};
-        ::setsockopt(d, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
         for (;;) {
-            std::vector<uint8_t> header(MV::UneMessageHeader::kSize);
-            if (::recv(d, header.data(), header.size(), MSG_WAITALL) != static_cast<ssize_t>(header.size())) {
+            std::optional<Message> message = readMessage(d);
+            if (!message) {
                 return MV::ByteString();
             }
-            const MV::UneMessageHeader decoded = MV::UneMessageHeader::decode(header.data());
-            MV::ByteString payload(decoded.length);
-            if (decoded.length != 0 &&
-                ::recv(d, payload.data(), payload.size(), MSG_WAITALL) != static_cast<ssize_t>(payload.size())) {
-                return MV::ByteString();
-            }
-            if (decoded.type == type) {
-                return payload;
+            if (message->type == type) {
+                return message->payload;
             }
         }
     }
@@ -801,6 +822,79 @@ protected:
                        MV::FunctionTraits<uint32_t(bool)>::info(), MV::typeInfoOf<uint32_t>(),
                        [](const void* got) -> int64_t { return *static_cast<const uint32_t*>(got); });
     }
+
+    // Closes a raw connection, resetting it (nothing of it is read any more) or with a farewell.
+    void closeRaw(int d, bool reset) {
+        if (reset) {
+            const linger abort{1, 0};
+            ::setsockopt(d, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        } else {
+            ::send(d, "BYE\n", 4, MSG_NOSIGNAL);
+        }
+        ::close(d);
+        raw.erase(std::remove(raw.begin(), raw.end(), d), raw.end());
+    }
+
+    // Reads up to the reply of this type and id: each other message that is not an event goes
+    // to unasked. None when the connection ends first (refused: the server turned it away).
+    static std::optional<Message> awaitMessage(int d, uint8_t type, uint64_t id, std::vector<Message>& unasked,
+                                               bool* refused = nullptr) {
+        for (;;) {
+            std::optional<Message> message = readMessage(d, refused);
+            if (!message || (message->type == type && message->id == id)) {
+                return message;
+            }
+            if (message->type != MV::EventPush) {
+                unasked.push_back(std::move(*message));
+            }
+        }
+    }
+
+    // The version through a command and the collection of its result on a raw connection, read
+    // as awaitMessage reads; empty on any failure.
+    std::string askVersion(int d, std::vector<Message>& unasked, bool* refused = nullptr) {
+        const uint64_t sent = ++rawIds;
+        sendFramed(d, MV::SendCommand, sent,
+                   MV::remote::encodeSendCommand(MV::String("SYSTEM.GetVersion"), MV::Array<MV::RawData>(),
+                                                 MV::FunctionTraits<MV::Return<MV::String>()>::info(), false));
+        const std::optional<Message> reply = awaitMessage(d, MV::SendCommandReply, sent, unasked, refused);
+        MV::Return<void> status;
+        uint64_t ticket = 0;
+        if (!reply || MV::remote::decodeSendReply(reply->payload, status, ticket).failed() || status.failed()) {
+            status.ignoreError();
+            return "";
+        }
+        const uint64_t asked = ++rawIds;
+        sendFramed(d, MV::WaitForReturnValue, asked, MV::remote::encodeWaitForValue(ticket, kTextResult, 0));
+        const std::optional<Message> value = awaitMessage(d, MV::WaitForReturnValueReply, asked, unasked);
+        MV::RawData into(nullptr, kTextResult, false);
+        uint64_t left = 0;
+        if (!value || MV::remote::decodeValueReply(value->payload, status, into, left).failed() || status.failed() ||
+            into.getData() == nullptr || into.getType().typeID() != kTextResult.typeID()) {
+            status.ignoreError();
+            return "";
+        }
+        const auto* result = static_cast<const MV::Return<MV::String>*>(into.getData());
+        return result->succeeded() ? result->get().ptr() : "";
+    }
+
+    // A raw connection that the server serves, made as soon as it can be: while the server turns
+    // it away (the last client has not left yet) it connects again. The version it asked for
+    // to know is in version.
+    int connectServed(std::vector<Message>& unasked, std::string& version) {
+        const auto deadline = Clock::now() + kPatience;
+        for (;;) {
+            const int d = connectRaw();
+            bool refused = false;
+            version = askVersion(d, unasked, &refused);
+            if (!refused || Clock::now() > deadline) {
+                return d;
+            }
+            closeRaw(d, false);
+        }
+    }
+
+    void nextClientReadsOnlyWhatItAskedFor(const std::string& config, bool tooLarge);
 
     std::unique_ptr<ServerProcess> server;
     int servedPort = 0;  // the server's port, in a process of its own or in this one
@@ -1189,6 +1283,18 @@ bool residentBecomes(pid_t pid, long limit, bool above, std::chrono::seconds wit
     return becomesTrue(within, 100, [&] { return ((*now = residentKiB(pid)) > limit) == above; });
 }
 
+// What the game registers: the camera's images, the scene's labels and points, a user's points.
+std::vector<std::pair<const char*, MV::TypeInfo>> gameData() {
+    return {
+        {"SOURCE.CAMERA.DEPTH.Image", MV::typeInfoOf<MV::Image>()},
+        {"SOURCE.CAMERA.CONFIDENCE.Image", MV::typeInfoOf<MV::Image>()},
+        {"SOURCE.CAMERA.COLOR.Image", MV::typeInfoOf<MV::Image>()},
+        {"SCENE.LabelImage", MV::typeInfoOf<MV::Image>()},
+        {"SCENE.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>()},
+        {"USER1.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>()},
+    };
+}
+
 // At the image size a client uses, the frames a session rendered leave nothing behind in the
 // engine or the server once the session ends (its render buffers are some 14 MB at 640x480, each
 // frame holds copies of what the client registered, and a pushed frame is encoded whole), and the
@@ -1206,16 +1312,7 @@ TEST_F(RawClients, WhatASessionRenderedAtTheSizeAClientUsesGoesWithTheSession) {
     for (int session = 0; session < 2; ++session) {
         SCOPED_TRACE(session == 0 ? "first session" : "next session");
         const int client = connectRaw();
-        // What the game registers: the camera's images, the scene's labels and points, a user's points.
-        const std::pair<const char*, MV::TypeInfo> data[] = {
-            {"SOURCE.CAMERA.DEPTH.Image", MV::typeInfoOf<MV::Image>()},
-            {"SOURCE.CAMERA.CONFIDENCE.Image", MV::typeInfoOf<MV::Image>()},
-            {"SOURCE.CAMERA.COLOR.Image", MV::typeInfoOf<MV::Image>()},
-            {"SCENE.LabelImage", MV::typeInfoOf<MV::Image>()},
-            {"SCENE.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>()},
-            {"USER1.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>()},
-        };
-        for (const auto& [path, type] : data) {
+        for (const auto& [path, type] : gameData()) {
             EXPECT_GE((registration<const MV::String&, const MV::TypeInfo&, bool>(client, "DEVICE.registerData",
                                                                                    MV::String(path), type, true)),
                       0)
@@ -1376,6 +1473,93 @@ TEST_F(RawClients, AFrameBeingEncodedWhenItsClientLeavesGoesWithTheSession) {
     device.reset();
     handle.reset();
     engine.reset();
+}
+
+// How many items a data-frame payload holds present; -1 when it is malformed.
+int presentItems(const MV::ByteString& payload) {
+    MV::DataFrameImpl frame(0);
+    if (MV::remote::readDataFrameItems(payload, frame).failed()) {
+        return -1;
+    }
+    const MV::Array<MV::DataFrame::Handle>& items = frame.getAll();
+    int present = 0;
+    for (unsigned int i = 0; i < items.size(); ++i) {
+        present += items[i].valid ? 1 : 0;
+    }
+    return present;
+}
+
+// A push client that leaves with its frame requests open, its connection reset while frames
+// are made for it, and a client that connects at once, asks for the version, starts the
+// updates and asks for one frame of its own (it registered nothing: its frame holds no item):
+// the frame or report made for the client that left is not the next client's, though the
+// pusher may end it after the next session has begun. The next client's own frame comes after
+// anything the pusher made before it, so it reads everything the server wrote for it.
+void RawClients::nextClientReadsOnlyWhatItAskedFor(const std::string& config, bool tooLarge) {
+    start({}, config);
+    const MV::ByteString startUpdate = MV::remote::encodeSendCommand(
+        MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(), MV::FunctionTraits<MV::Return<void>()>::info(),
+        true);
+    const std::vector<std::pair<const char*, MV::TypeInfo>> data = gameData();
+    auto enrol = [&](int d, const std::pair<const char*, MV::TypeInfo>& item) {
+        EXPECT_GE((registration<const MV::String&, const MV::TypeInfo&, bool>(d, "DEVICE.registerData",
+                                                                               MV::String(item.first), item.second,
+                                                                               true)),
+                  0)
+            << item.first;
+    };
+    // Fewer under the sanitizers, whose builds take seconds to encode one such frame.
+    constexpr int kRounds = kSlowdown == 1 ? 10 : 3;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<Message> ignored;
+        std::string version;
+        const int leaving = connectServed(ignored, version);
+        ASSERT_EQ(version, "1.0.0 stand-in engine");
+        // Too large, the frames are not sent: the client leaves once the vertex array that makes
+        // them so is registered.
+        for (const auto& item : data) {
+            if (!tooLarge || item.second.typeID() == MV::typeInfoOf<MV::Image>().typeID()) {
+                enrol(leaving, item);
+            }
+        }
+        sendFramed(leaving, MV::SendCommand, 1, startUpdate);
+        ASSERT_FALSE(readFramed(leaving, MV::SendCommandReply).empty());
+        sendFramed(leaving, MV::PushMode, 2, MV::remote::encodePushMode(true));
+        for (uint64_t i = 0; i < 500; ++i) {
+            sendFramed(leaving, MV::FrameRequest, 10 + i, MV::ByteString());
+        }
+        ASSERT_FALSE(readFramed(leaving, MV::DataFramePush).empty()) << "no frame pushed";
+        if (tooLarge) {
+            enrol(leaving, data[4]);
+        }
+        closeRaw(leaving, true);
+
+        std::vector<Message> unasked;
+        const int next = connectServed(unasked, version);
+        EXPECT_EQ(version, "1.0.0 stand-in engine");
+        sendFramed(next, MV::SendCommand, 1, startUpdate);
+        EXPECT_TRUE(awaitMessage(next, MV::SendCommandReply, 1, unasked));
+        sendFramed(next, MV::PushMode, 2, MV::remote::encodePushMode(true));
+        sendFramed(next, MV::FrameRequest, 3, MV::ByteString());
+        const std::optional<Message> own = awaitMessage(next, MV::DataFramePush, 0, unasked);
+        ASSERT_TRUE(own) << "the next client's frame did not come";
+        EXPECT_EQ(presentItems(own->payload), 0) << "a frame of " << own->payload.size() << " bytes";
+        for (const Message& message : unasked) {
+            ADD_FAILURE() << "the next client got a message of type " << static_cast<int>(message.type) << ", id "
+                          << message.id << ", " << message.payload.size() << " bytes";
+        }
+        closeRaw(next, round % 2 == 0);
+    }
+}
+
+TEST_F(RawClients, TheNextClientGetsNoFrameOfTheClientThatLeft) {
+    nextClientReadsOnlyWhatItAskedFor(setup->fullSizeServer, false);
+}
+
+// At the largest size, where the client that leaves has just asked for frames too large.
+TEST_F(RawClients, AtTheLargestSizeTheNextClientGetsNothingOfTheClientThatLeft) {
+    nextClientReadsOnlyWhatItAskedFor(setup->largeServer, true);
 }
 
 TEST(RemoteConnection, APortNobodyServesFailsAfterFiveSeconds) {

@@ -26,8 +26,6 @@ constexpr std::chrono::milliseconds kIdleTrimMs{1000};
 constexpr unsigned int kUnknownTicketCode = 1282;
 // A frame the client asked for and cannot have: the code of a failed frame update.
 constexpr unsigned int kFrameNotSentCode = 1286;
-// While frames do not fit, one in so many is written all the same: items change in size.
-constexpr uint32_t kTooLargeRetryFrames = 30;
 
 MV::Return<void> unknownTicket(uint64_t ticket) {
     MV::ErrorMessage message("No call under ticket ");
@@ -438,7 +436,6 @@ void EngineServer::onError(MV::ErrorEvent event) {
 
 void EngineServer::pushFrames() {
     std::unique_lock<std::mutex> guard(frameLock);
-    uint32_t framesSkipped = 0;
     for (;;) {
         frameChanged.wait(guard, [this] {
             return stopping || (pushMode && credits > 0 && framesThrown > framesSent) || (!pushMode && pushedFrames);
@@ -457,28 +454,16 @@ void EngineServer::pushFrames() {
         --credits;
         // The frame answers a request of this session, and goes to its connection alone.
         const uint64_t asking = session;
-        const bool failing = tooLargeReported;
         guard.unlock();
         device.updateFrame(false, 0).ignoreError();
-        // While frames do not fit, one whose items would take what they took in the last one is
-        // not written (writing 18 MB at the engine's rate keeps most of a core busy).
-        if (failing && ++framesSkipped < kTooLargeRetryFrames) {
-            const std::optional<size_t> items = MV::remote::predictDataFrameItemsSize(device.getDataFrame(), itemSizes);
-            if (items && *items > MV::UneMessageHeader::kMaxPayload) {
-                guard.lock();
-                if (asking == session) {
-                    ++credits;
-                }
-                continue;
-            }
-        }
-        framesSkipped = 0;
         if (!frameMessage) {
             frameMessage.emplace();
         }
-        frameMessage->clear();
-        MV::remote::writeDataFrameItems(*frameMessage, device.getDataFrame(), &itemSizes);
-        const bool fits = frameMessage->payloadSize() <= MV::UneMessageHeader::kMaxPayload;
+        // The frame at hand is judged: one too large is not written (18 MB at the engine's rate
+        // would keep most of a core busy), and the next one that fits is sent whatever came before.
+        const size_t size = MV::remote::writeDataFrameItemsWithin(*frameMessage, device.getDataFrame(),
+                                                                  MV::UneMessageHeader::kMaxPayload, itemSizes);
+        const bool fits = size <= MV::UneMessageHeader::kMaxPayload;
         if (fits) {
             core.sendMessageOn(asking, frameMessage->data(), frameMessage->size(), MV::DataFramePush, 0);
         }
@@ -488,24 +473,23 @@ void EngineServer::pushFrames() {
         }
         if (fits) {
             tooLargeReported = false;
-        } else {
-            // The request stays open for a frame that fits (once the client drops what does not).
-            ++credits;
-            if (!tooLargeReported) {
-                tooLargeReported = true;
-                guard.unlock();
-                reportTooLarge(asking);
-                guard.lock();
-            }
+            continue;
+        }
+        // The request stays open for a frame that fits (once the client drops what does not).
+        ++credits;
+        if (!tooLargeReported) {
+            tooLargeReported = true;
+            guard.unlock();
+            reportTooLarge(asking, size);
+            guard.lock();
         }
     }
 }
 
 // Tells the client and the log which items make the frame too large for a message, largest
 // first, as many as must go for the rest to fit.
-void EngineServer::reportTooLarge(uint64_t asking) {
+void EngineServer::reportTooLarge(uint64_t asking, size_t total) {
     const int32_t frameId = device.getFrameId();
-    const size_t total = frameMessage->payloadSize();
     std::vector<size_t> order(itemSizes.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return itemSizes[a] > itemSizes[b]; });

@@ -85,8 +85,8 @@ private:
     void onFrame(MV::DataFrameEvent event);
     void onError(MV::ErrorEvent event);
     void pushFrames();
-    // Tells the session on connection `asking` that its frame was not sent.
-    void reportTooLarge(uint64_t asking);
+    // Tells the session on connection `asking` that its frame of total bytes was not sent.
+    void reportTooLarge(uint64_t asking, size_t total);
     void pushParameters(const MV::Array<int>& ids, const MV::Array<MV::RawData>& values);
 
     MV::UlvoHandle& handle;
@@ -126,7 +126,7 @@ private:
     // The pusher's encoding buffer, kept from frame to frame while frames are pushed and sent as
     // it stands: a frame is written once, into storage that is already there.
     std::optional<MV::UNE_PODSerializer> frameMessage;
-    std::vector<size_t> itemSizes;  // of the frame in frameMessage
+    std::vector<size_t> itemSizes;  // of the frame last judged
     std::thread pusher;
 };
 

@@ -1342,6 +1342,55 @@ TEST_F(RawClients, WhatASessionRenderedAtTheSizeAClientUsesGoesWithTheSession) {
     }
 }
 
+// The stand-in engine behind an engine server in this process, served on a thread of its own,
+// with a device of type D made from the engine and the arguments.
+template <typename D>
+class InProcessServer {
+public:
+    template <typename... Arguments>
+    explicit InProcessServer(Arguments&&... arguments) {
+        const MV::UlvoHandle::Configuration configuration(MV::String(setup->folder->file("engine").c_str()),
+                                                          MV::String("ulvo_config.xml"), MV::String(""),
+                                                          MV::String(""), false, MV::String(""));
+        if (depthengine::EngineCore::create(configuration, nullptr, engine).failed()) {
+            return;
+        }
+        handle = std::make_unique<depthengine::LocalHandle>(engine);
+        device = std::make_unique<D>(*engine, std::forward<Arguments>(arguments)...);
+        server = std::make_unique<depthserver::EngineServer>(*handle, *device);
+        if (server->listen("127.0.0.1", 0, 5000)) {
+            serving = std::thread([this] { server->serve(stop); });
+        }
+    }
+    // The engine's threads call the server until the engine has ended: the server goes last.
+    ~InProcessServer() {
+        stop = true;
+        if (serving.joinable()) {
+            serving.join();
+        }
+        if (server) {
+            server->stopPushing();
+        }
+        device.reset();
+        handle.reset();
+        engine.reset();
+    }
+    InProcessServer(const InProcessServer&) = delete;
+    InProcessServer& operator=(const InProcessServer&) = delete;
+
+    bool listening() const { return serving.joinable(); }
+    int port() const { return server->port(); }
+
+    std::shared_ptr<depthengine::EngineCore> engine;
+    std::unique_ptr<depthengine::LocalHandle> handle;
+    std::unique_ptr<D> device;
+
+private:
+    std::unique_ptr<depthserver::EngineServer> server;
+    std::atomic<bool> stop{false};
+    std::thread serving;
+};
+
 // The engine's device, whose data-frame lock can be held open once: a frame being encoded for
 // as long as the test wants.
 class HeldDevice : public depthengine::SceneDevice {
@@ -1397,18 +1446,10 @@ private:
 // while the pusher holds the frame, and the frame's items still go with the session once the
 // pusher lets the frame go, also when the next session has started by then.
 TEST_F(RawClients, AFrameBeingEncodedWhenItsClientLeavesGoesWithTheSession) {
-    const MV::UlvoHandle::Configuration engineConfiguration(MV::String(setup->folder->file("engine").c_str()),
-                                                            MV::String("ulvo_config.xml"), MV::String(""),
-                                                            MV::String(""), false, MV::String(""));
-    std::shared_ptr<depthengine::EngineCore> engine;
-    ASSERT_TRUE(depthengine::EngineCore::create(engineConfiguration, nullptr, engine).succeeded());
-    auto handle = std::make_unique<depthengine::LocalHandle>(engine);
-    auto device = std::make_unique<HeldDevice>(*engine, MV::Device::Configuration());
-    depthserver::EngineServer inProcess(*handle, *device);
-    ASSERT_TRUE(inProcess.listen("127.0.0.1", 0, 5000));
-    servedPort = inProcess.port();
-    std::atomic<bool> stop{false};
-    std::thread serving([&] { inProcess.serve(stop); });
+    InProcessServer<HeldDevice> served{MV::Device::Configuration()};
+    ASSERT_TRUE(served.listening());
+    servedPort = served.port();
+    HeldDevice* const device = served.device.get();
 
     // A session that registers the depth image and starts the engine; its data id.
     auto startSession = [&](int client) {
@@ -1467,12 +1508,120 @@ TEST_F(RawClients, AFrameBeingEncodedWhenItsClientLeavesGoesWithTheSession) {
         }
     }
 
-    stop = true;
-    serving.join();
-    inProcess.stopPushing();
-    device.reset();
-    handle.reset();
-    engine.reset();
+}
+
+// The engine's device whose frame, each time the pusher brings it up to date, is the next step
+// of a script: two vertex arrays, each small, large (a message holds only one of them) or
+// absent. A small one has as many vertices as its step's number, so the client tells the steps
+// apart.
+class ScriptedFrames : public depthengine::SceneDevice {
+public:
+    struct Step {
+        bool firstLarge;
+        bool second;  // the second array, large, present
+    };
+    ScriptedFrames(depthengine::EngineCore& core, std::vector<Step> steps)
+        : SceneDevice(core, MV::Device::Configuration()), script(std::move(steps)) {}
+
+    Return<void> updateFrame(bool flag, int timeoutMs) override {
+        Return<void> updated = SceneDevice::updateFrame(flag, timeoutMs);
+        items = MV::Array<Handle>();
+        if (next < script.size()) {
+            const Step& step = script[next++];
+            items.resize(2);
+            items[0].data = step.firstLarge ? large : vertices(static_cast<unsigned int>(next));
+            items[0].valid = true;
+            if (step.second) {
+                items[1].data = large;
+                items[1].valid = true;
+            }
+        }
+        return updated;
+    }
+    const MV::Array<Handle>& getAll() const override { return items; }
+    MV::Array<Handle>& getAll() override { return items; }
+
+    static MV::RawData vertices(unsigned int count) {
+        auto* values = new MV::Array<MV::Vertex>();
+        values->resize(count);
+        return MV::RawData(values, MV::typeInfoOf<MV::Array<MV::Vertex>>(), true);
+    }
+
+private:
+    // 20 bytes a vertex: more than a message holds.
+    const MV::RawData large = vertices(840000);
+    const std::vector<Step> script;
+    size_t next = 0;  // the pusher's alone, as items
+    MV::Array<Handle> items;
+};
+
+// Item sizes that cross the message limit back and forth, as a moving user's vertex array does
+// beside the scene's: every frame that fits is sent, the first ones after frames that did not
+// fit included, and each run of frames that do not fit is told once.
+TEST_F(RawClients, EveryFrameThatFitsIsSentAfterFramesThatDidNot) {
+    using Step = ScriptedFrames::Step;
+    constexpr Step kFits{false, false};
+    const std::vector<Step> script = {
+        kFits, kFits, kFits,
+        {false, true}, {false, true}, {false, true}, {false, true},  // the second array comes
+        kFits, kFits, kFits,                                          // and goes
+        {true, false}, {true, false}, {true, false},                  // the first grows
+        kFits, kFits, kFits,                                          // and shrinks
+        {true, true}, {true, true},
+        kFits, kFits,
+    };
+    InProcessServer<ScriptedFrames> served(script);
+    ASSERT_TRUE(served.listening());
+    servedPort = served.port();
+
+    // What the client should read: the small first array's size for a frame, 0 for a report.
+    std::vector<unsigned int> expected;
+    bool failing = false;
+    for (size_t i = 0; i < script.size(); ++i) {
+        const bool fits = !script[i].firstLarge && !script[i].second;
+        if (fits) {
+            expected.push_back(static_cast<unsigned int>(i + 1));
+        } else if (!failing) {
+            expected.push_back(0);
+        }
+        failing = !fits;
+    }
+
+    const int client = connectRaw();
+    sendFramed(client, MV::SendCommand, 1,
+               MV::remote::encodeSendCommand(MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(),
+                                             MV::FunctionTraits<MV::Return<void>()>::info(), true));
+    ASSERT_FALSE(readFramed(client, MV::SendCommandReply).empty());
+    sendFramed(client, MV::PushMode, 2, MV::remote::encodePushMode(true));
+    for (uint64_t i = 0; i < 500; ++i) {
+        sendFramed(client, MV::FrameRequest, 10 + i, MV::ByteString());
+    }
+    std::vector<unsigned int> read;
+    while (read.size() < expected.size()) {
+        const std::optional<Message> message = readMessage(client);
+        ASSERT_TRUE(message) << "after " << read.size() << " frames and reports";
+        if (message->type == MV::ErrorPush) {
+            MV::Return<void> error;
+            bool fatal = true;
+            MV::String context;
+            ASSERT_TRUE(MV::remote::decodeError(message->payload, error, fatal, context).succeeded());
+            EXPECT_EQ(error.getErrorCode(), 1286u);
+            error.ignoreError();
+            read.push_back(0);
+        } else if (message->type == MV::DataFramePush) {
+            MV::DataFrameImpl frame(0);
+            ASSERT_TRUE(MV::remote::readDataFrameItems(message->payload, frame).succeeded());
+            if (frame.getAll().size() == 0) {
+                break;  // past the script
+            }
+            ASSERT_TRUE(frame.getAll()[0].valid);
+            EXPECT_FALSE(frame.getAll()[1].valid);
+            read.push_back(static_cast<const MV::Array<MV::Vertex>*>(frame.getAll()[0].data.getData())->size());
+        }
+    }
+    EXPECT_EQ(read, expected);
+
+    closeRaw(client, false);
 }
 
 // How many items a data-frame payload holds present; -1 when it is malformed.

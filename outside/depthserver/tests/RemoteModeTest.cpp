@@ -1711,6 +1711,44 @@ TEST_F(RawClients, AtTheLargestSizeTheNextClientGetsNothingOfTheClientThatLeft) 
     nextClientReadsOnlyWhatItAskedFor(setup->largeServer, true);
 }
 
+// Sessions one after the other whose frames are too large for a message, each left while its
+// frames still did not fit: each session is told, not only the first.
+TEST_F(RawClients, EachSessionIsToldOfItsFramesTooLarge) {
+    start({}, setup->largeServer);
+    const MV::ByteString startUpdate = MV::remote::encodeSendCommand(
+        MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(), MV::FunctionTraits<MV::Return<void>()>::info(),
+        true);
+    for (const bool reset : {true, false, true}) {
+        SCOPED_TRACE(reset ? "a session reset" : "a session left with a farewell");
+        std::vector<Message> ignored;
+        std::string version;
+        const int client = connectServed(ignored, version);
+        ASSERT_EQ(version, "1.0.0 stand-in engine");
+        EXPECT_GE((registration<const MV::String&, const MV::TypeInfo&, bool>(
+                      client, "DEVICE.registerData", MV::String("SCENE.VertexArray"),
+                      MV::typeInfoOf<MV::Array<MV::Vertex>>(), true)),
+                  0);
+        sendFramed(client, MV::SendCommand, 1, startUpdate);
+        ASSERT_FALSE(readFramed(client, MV::SendCommandReply).empty());
+        sendFramed(client, MV::PushMode, 2, MV::remote::encodePushMode(true));
+        for (uint64_t i = 0; i < 3; ++i) {
+            sendFramed(client, MV::FrameRequest, 10 + i, MV::ByteString());
+        }
+        MV::Return<void> error;
+        bool fatal = true;
+        MV::String context;
+        ASSERT_TRUE(MV::remote::decodeError(readFramed(client, MV::ErrorPush), error, fatal, context).succeeded())
+            << "the session was not told";
+        EXPECT_EQ(error.getErrorCode(), 1286u);
+        EXPECT_FALSE(fatal);
+        EXPECT_EQ(str(context), "DEVICE.DataFrame");
+        EXPECT_GE(numberAfter(str(error.getError().getMessage()), "'SCENE.VertexArray' takes "), 921600LL * 20)
+            << error.getDescription().ptr();
+        error.ignoreError();
+        closeRaw(client, reset);
+    }
+}
+
 TEST(RemoteConnection, APortNobodyServesFailsAfterFiveSeconds) {
     // A port that was free a moment ago.
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -1665,10 +1665,10 @@ void RawClients::nextClientReadsOnlyWhatItAskedFor(const std::string& config, bo
         std::string version;
         const int leaving = connectServed(ignored, version);
         ASSERT_EQ(version, "1.0.0 stand-in engine");
-        // Too large, the frames are not sent: the client leaves once the vertex array that makes
-        // them so is registered.
+        // Too large, the frames are not sent: the client leaves once the scene's vertex array
+        // that makes them so is registered.
         for (const auto& item : data) {
-            if (!tooLarge || item.second.typeID() == MV::typeInfoOf<MV::Image>().typeID()) {
+            if (!tooLarge || std::string(item.first) != "SCENE.VertexArray") {
                 enrol(leaving, item);
             }
         }

@@ -42,7 +42,7 @@ struct Forwarder<void(P...)> {
     void on(P... arguments) {
         const MV::Array<MV::RawData> packed = MV::detail::packArguments<P...>(arguments...);
         const MV::String& name = *static_cast<const MV::String*>(packed[0].getData());
-        server->pushEvent(name, packed, MV::FunctionTraits<void(P...)>::info());
+        server->forwardEvent(name, packed, MV::FunctionTraits<void(P...)>::info());
     }
 };
 
@@ -271,14 +271,16 @@ void EngineServer::endSessions() {
 }
 
 void EngineServer::resetSession(uint64_t endedCount) {
+    const bool runStops = commands->updatesRunning();
     {
         const std::lock_guard<std::mutex> guard(frameLock);
         pushMode = false;
         credits = 0;
-        // The next connection's requests are the next session's; a frame or report in flight
-        // for this one goes nowhere.
+        // The next connection's requests are the next session's; a frame, report or event in
+        // flight for this one goes nowhere.
         session = endedCount + 1;
         tooLargeReported = false;
+        endedRunEvents = endedRunEvents || runStops;
     }
     frameChanged.notify_all();
     // The engine stops what the client left running.
@@ -410,6 +412,37 @@ void EngineServer::pushEvent(const MV::String& name, const MV::Array<MV::RawData
                              const MV::FunctionTypeInfo& type) {
     const MV::ByteString message = MV::remote::encodeEvent(name, arguments, type);
     core.sendMessageWithId(message.data(), message.size(), MV::EventPush, 0);
+}
+
+namespace {
+
+// The status the engine tells once the device has stopped.
+bool tellsStopped(const MV::String& name, const MV::Array<MV::RawData>& arguments) {
+    if (std::string(name.ptr()) != "DEVICE.Status" || arguments.size() != 2) {
+        return false;
+    }
+    const MV::RawData& status = arguments[1];
+    const uint32_t type = status.getType().typeID();
+    return status.getData() != nullptr &&
+           (type == MV::TypeTraits<MV::Enum>::id || type == MV::TypeTraits<const MV::Enum&>::id) &&
+           static_cast<unsigned int>(*static_cast<const MV::Enum*>(status.getData())) == 0;
+}
+
+}  // namespace
+
+void EngineServer::forwardEvent(const MV::String& name, const MV::Array<MV::RawData>& arguments,
+                                const MV::FunctionTypeInfo& type) {
+    uint64_t to = 0;
+    {
+        const std::lock_guard<std::mutex> guard(frameLock);
+        if (endedRunEvents) {
+            endedRunEvents = !tellsStopped(name, arguments);
+            return;
+        }
+        to = session;
+    }
+    const MV::ByteString message = MV::remote::encodeEvent(name, arguments, type);
+    core.sendMessageOn(to, message.data(), message.size(), MV::EventPush, 0);
 }
 
 void EngineServer::pushParameters(const MV::Array<int>& ids, const MV::Array<MV::RawData>& values) {

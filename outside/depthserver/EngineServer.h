@@ -58,6 +58,10 @@ public:
 
     // Sends an event (113) to the client.
     void pushEvent(const MV::String& name, const MV::Array<MV::RawData>& arguments, const MV::FunctionTypeInfo& type);
+    // Sends an event the engine threw to the session it belongs to: the events of a run that a
+    // session's end stopped go with that session.
+    void forwardEvent(const MV::String& name, const MV::Array<MV::RawData>& arguments,
+                      const MV::FunctionTypeInfo& type);
 
 private:
     struct Call {
@@ -114,6 +118,9 @@ private:
     bool pushedFrames = false;   // the pusher's buffer holds a frame's encoding
     uint64_t session = 1;
     bool tooLargeReported = false;  // since the last frame sent in this session
+    // The engine has still to tell the events of the run that the last session's end stopped,
+    // up to the stopped status (it tells its events in order).
+    bool endedRunEvents = false;
     // Requests answered (on the connection thread); the traffic last seen and when it changed
     // (serving thread only).
     std::atomic<uint64_t> handled{0};

@@ -835,18 +835,21 @@ protected:
         raw.erase(std::remove(raw.begin(), raw.end(), d), raw.end());
     }
 
-    // Reads up to the reply of this type and id: each other message that is not an event goes
-    // to unasked. None when the connection ends first (refused: the server turned it away).
-    static std::optional<Message> awaitMessage(int d, uint8_t type, uint64_t id, std::vector<Message>& unasked,
-                                               bool* refused = nullptr) {
+    // Reads up to the reply of this type and id: each other message goes to unasked, but the
+    // events, which go to events. None when the connection ends first (refused: the server
+    // turned it away) or the reply does not come in time.
+    std::optional<Message> awaitMessage(int d, uint8_t type, uint64_t id, std::vector<Message>& unasked,
+                                        bool* refused = nullptr) {
+        const auto deadline = Clock::now() + kPatience;
         for (;;) {
             std::optional<Message> message = readMessage(d, refused);
             if (!message || (message->type == type && message->id == id)) {
                 return message;
             }
-            if (message->type != MV::EventPush) {
-                unasked.push_back(std::move(*message));
+            if (Clock::now() > deadline) {
+                return std::nullopt;
             }
+            (message->type == MV::EventPush ? events : unasked).push_back(std::move(*message));
         }
     }
 
@@ -900,6 +903,7 @@ protected:
     int servedPort = 0;  // the server's port, in a process of its own or in this one
     std::vector<int> raw;
     uint64_t rawIds = 1000;
+    std::vector<Message> events;  // the events awaitMessage read past
 };
 
 // A client that asks for frames and results and never reads is dropped after the send time-out;
@@ -1746,6 +1750,63 @@ TEST_F(RawClients, EachSessionIsToldOfItsFramesTooLarge) {
             << error.getDescription().ptr();
         error.ignoreError();
         closeRaw(client, reset);
+    }
+}
+
+// The status a pushed "DEVICE.Status" event tells; none for another event.
+std::optional<unsigned int> statusOf(const MV::ByteString& event) {
+    MV::String name;
+    MV::Array<MV::RawData> arguments;
+    MV::FunctionTypeInfo type;
+    const Return<void> decoded = MV::remote::decodeEvent(event, name, arguments, type);
+    if (decoded.failed()) {
+        decoded.ignoreError();
+        return std::nullopt;
+    }
+    if (str(name) != "DEVICE.Status" || arguments.size() != 2 || arguments[1].getData() == nullptr ||
+        arguments[1].getType().typeID() != MV::TypeTraits<const MV::Enum&>::id) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned int>(*static_cast<const MV::Enum*>(arguments[1].getData()));
+}
+
+// Sessions one after the other, each connected as soon as the last client left (cutting its
+// connection or with a farewell) while the updates it started ran: the events of a run go with
+// the session that started it, the status that tells its stop at the session's end included.
+// The engine tells its events in order, so each session's first status is that of its own
+// start.
+TEST_F(RawClients, TheNextClientGetsNoEventOfTheRunTheClientThatLeftStarted) {
+    start({}, setup->fullSizeServer);
+    const MV::ByteString startUpdate = MV::remote::encodeSendCommand(
+        MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(), MV::FunctionTraits<MV::Return<void>()>::info(),
+        true);
+    for (int session = 0; session < 12; ++session) {
+        SCOPED_TRACE("session " + std::to_string(session));
+        std::vector<Message> unasked;
+        std::string version;
+        events.clear();
+        const int client = connectServed(unasked, version);
+        ASSERT_EQ(version, "1.0.0 stand-in engine");
+        sendFramed(client, MV::SendCommand, 1, startUpdate);
+        ASSERT_TRUE(awaitMessage(client, MV::SendCommandReply, 1, unasked));
+        // The statuses told up to that of the start.
+        std::vector<unsigned int> told;
+        const auto deadline = Clock::now() + kPatience;
+        for (size_t read = 0; told.empty() || told.back() != 1;) {
+            if (read == events.size()) {
+                std::optional<Message> message = readMessage(client);
+                ASSERT_TRUE(message && Clock::now() < deadline) << "the start was not told";
+                if (message->type == MV::EventPush) {
+                    events.push_back(std::move(*message));
+                }
+                continue;
+            }
+            if (const std::optional<unsigned int> status = statusOf(events[read++].payload)) {
+                told.push_back(*status);
+            }
+        }
+        EXPECT_EQ(told, std::vector<unsigned int>{1});
+        closeRaw(client, session % 2 == 0);
     }
 }
 

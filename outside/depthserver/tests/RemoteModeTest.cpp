@@ -765,11 +765,12 @@ protected:
     }
 
     // The next message of this type that the server sends on a raw connection (it skips the
-    // others); empty on a failed or timed-out read.
+    // others); empty on a failed or timed-out read, also while other messages keep coming.
     static MV::ByteString readFramed(int d, uint8_t type) {
+        const auto deadline = Clock::now() + kPatience;
         for (;;) {
             std::optional<Message> message = readMessage(d);
-            if (!message) {
+            if (!message || Clock::now() > deadline) {
                 return MV::ByteString();
             }
             if (message->type == type) {
@@ -894,6 +895,19 @@ protected:
                 return d;
             }
             closeRaw(d, false);
+        }
+    }
+
+    // Starts the updates on a raw connection and asks for that many frames pushed; what comes
+    // before the reply to the start goes to unasked.
+    void askForFrames(int d, uint64_t requests, std::vector<Message>& unasked) {
+        sendFramed(d, MV::SendCommand, 1,
+                   MV::remote::encodeSendCommand(MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(),
+                                                 MV::FunctionTraits<MV::Return<void>()>::info(), true));
+        EXPECT_TRUE(awaitMessage(d, MV::SendCommandReply, 1, unasked)) << "the updates did not start";
+        sendFramed(d, MV::PushMode, 2, MV::remote::encodePushMode(true));
+        for (uint64_t i = 0; i < requests; ++i) {
+            sendFramed(d, MV::FrameRequest, 10 + i, MV::ByteString());
         }
     }
 
@@ -1395,6 +1409,58 @@ private:
     std::thread serving;
 };
 
+// A point of a device's work where its thread can be held once, for as long as the test wants;
+// the work counts as done each time the thread calls done.
+class Pause {
+public:
+    // Holds the thread the next time it comes here.
+    void arm() {
+        const std::lock_guard<std::mutex> guard(gate);
+        armed = true;
+    }
+    // On the device's thread.
+    void here() {
+        std::unique_lock<std::mutex> guard(gate);
+        if (armed) {
+            armed = false;
+            held = true;
+            changed.notify_all();
+            changed.wait(guard, [&] { return !held; });
+        }
+    }
+    void done() {
+        const std::lock_guard<std::mutex> guard(gate);
+        ++finished;
+        changed.notify_all();
+    }
+
+    // True once the thread is held.
+    bool waitHeld() {
+        std::unique_lock<std::mutex> guard(gate);
+        return changed.wait_for(guard, kPatience, [&] { return held; });
+    }
+    void release() {
+        const std::lock_guard<std::mutex> guard(gate);
+        held = false;
+        changed.notify_all();
+    }
+    // Lets the held thread go; true once it has done its work.
+    bool letGo() {
+        std::unique_lock<std::mutex> guard(gate);
+        const int before = finished;
+        held = false;
+        changed.notify_all();
+        return changed.wait_for(guard, kPatience, [&] { return finished > before; });
+    }
+
+private:
+    std::mutex gate;
+    std::condition_variable changed;
+    bool armed = false;
+    bool held = false;
+    int finished = 0;
+};
+
 // The engine's device, whose data-frame lock can be held open once: a frame being encoded for
 // as long as the test wants.
 class HeldDevice : public depthengine::SceneDevice {
@@ -1403,47 +1469,23 @@ public:
 
     Return<void> lock() override {
         Return<void> locked = SceneDevice::lock();
-        std::unique_lock<std::mutex> guard(gate);
-        if (holdNext) {
-            holdNext = false;
-            held = true;
-            changed.notify_all();
-            changed.wait(guard, [&] { return !held; });
-        }
+        pause.here();
         return locked;
     }
     Return<void> unlock() override {
         Return<void> unlocked = SceneDevice::unlock();
-        const std::lock_guard<std::mutex> guard(gate);
-        ++unlocks;
-        changed.notify_all();
+        pause.done();
         return unlocked;
     }
 
     // Holds the next lock until let go; true once a lock is held.
-    void holdTheNextLock() {
-        const std::lock_guard<std::mutex> guard(gate);
-        holdNext = true;
-    }
-    bool waitHeld() {
-        std::unique_lock<std::mutex> guard(gate);
-        return changed.wait_for(guard, kPatience, [&] { return held; });
-    }
+    void holdTheNextLock() { pause.arm(); }
+    bool waitHeld() { return pause.waitHeld(); }
     // Lets the held lock go; true once it has been unlocked.
-    bool letGo() {
-        std::unique_lock<std::mutex> guard(gate);
-        const int before = unlocks;
-        held = false;
-        changed.notify_all();
-        return changed.wait_for(guard, kPatience, [&] { return unlocks > before; });
-    }
+    bool letGo() { return pause.letGo(); }
 
 private:
-    std::mutex gate;
-    std::condition_variable changed;
-    bool holdNext = false;
-    bool held = false;
-    int unlocks = 0;
+    Pause pause;
 };
 
 // A push client that leaves while its frame is being encoded: the stop of its session lands
@@ -1524,26 +1566,35 @@ public:
         bool firstLarge;
         bool second;  // the second array, large, present
     };
-    ScriptedFrames(depthengine::EngineCore& core, std::vector<Step> steps)
-        : SceneDevice(core, MV::Device::Configuration()), script(std::move(steps)) {}
+    using Items = std::vector<MV::RawData>;  // an item without a value is absent
+
+    ScriptedFrames(depthengine::EngineCore& core, const std::vector<Step>& steps)
+        : ScriptedFrames(core, framesOf(steps)) {}
+    ScriptedFrames(depthengine::EngineCore& core, std::vector<Items> frames)
+        : SceneDevice(core, MV::Device::Configuration()), script(std::move(frames)) {}
 
     Return<void> updateFrame(bool flag, int timeoutMs) override {
         Return<void> updated = SceneDevice::updateFrame(flag, timeoutMs);
         items = MV::Array<Handle>();
         if (next < script.size()) {
-            const Step& step = script[next++];
-            items.resize(2);
-            items[0].data = step.firstLarge ? large : vertices(static_cast<unsigned int>(next));
-            items[0].valid = true;
-            if (step.second) {
-                items[1].data = large;
-                items[1].valid = true;
+            const Items& frame = script[next++];
+            items.resize(static_cast<unsigned int>(frame.size()));
+            for (unsigned int i = 0; i < items.size(); ++i) {
+                if (frame[i].getData() != nullptr) {
+                    items[i].data = frame[i];
+                    items[i].valid = true;
+                }
             }
         }
         return updated;
     }
     const MV::Array<Handle>& getAll() const override { return items; }
     MV::Array<Handle>& getAll() override { return items; }
+    // The frame id is read where the pusher tells a frame too large.
+    int32_t getFrameId() override {
+        report.here();
+        return SceneDevice::getFrameId();
+    }
 
     static MV::RawData vertices(unsigned int count) {
         auto* values = new MV::Array<MV::Vertex>();
@@ -1551,10 +1602,21 @@ public:
         return MV::RawData(values, MV::typeInfoOf<MV::Array<MV::Vertex>>(), true);
     }
 
+    Pause report;
+
 private:
-    // 20 bytes a vertex: more than a message holds.
-    const MV::RawData large = vertices(840000);
-    const std::vector<Step> script;
+    static std::vector<Items> framesOf(const std::vector<Step>& steps) {
+        // 20 bytes a vertex: more than a message holds.
+        const MV::RawData large = vertices(840000);
+        std::vector<Items> frames;
+        for (const Step& step : steps) {
+            const unsigned int number = static_cast<unsigned int>(frames.size() + 1);
+            frames.push_back({step.firstLarge ? large : vertices(number), step.second ? large : MV::RawData()});
+        }
+        return frames;
+    }
+
+    const std::vector<Items> script;
     size_t next = 0;  // the pusher's alone, as items
     MV::Array<Handle> items;
 };
@@ -1592,14 +1654,8 @@ TEST_F(RawClients, EveryFrameThatFitsIsSentAfterFramesThatDidNot) {
     }
 
     const int client = connectRaw();
-    sendFramed(client, MV::SendCommand, 1,
-               MV::remote::encodeSendCommand(MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(),
-                                             MV::FunctionTraits<MV::Return<void>()>::info(), true));
-    ASSERT_FALSE(readFramed(client, MV::SendCommandReply).empty());
-    sendFramed(client, MV::PushMode, 2, MV::remote::encodePushMode(true));
-    for (uint64_t i = 0; i < 500; ++i) {
-        sendFramed(client, MV::FrameRequest, 10 + i, MV::ByteString());
-    }
+    std::vector<Message> unasked;
+    askForFrames(client, 500, unasked);
     std::vector<unsigned int> read;
     while (read.size() < expected.size()) {
         const std::optional<Message> message = readMessage(client);
@@ -1625,6 +1681,52 @@ TEST_F(RawClients, EveryFrameThatFitsIsSentAfterFramesThatDidNot) {
     }
     EXPECT_EQ(read, expected);
 
+    closeRaw(client, false);
+}
+
+// A frame that takes exactly what a message holds is sent; one a byte larger is told, and the
+// next one, a byte smaller than the first, is sent.
+TEST_F(RawClients, AFrameAtTheMessageLimitIsSentAndOneAByteLargerIsTold) {
+    constexpr size_t kLimit = MV::UneMessageHeader::kMaxPayload;
+    // One text: the frame's id and item count (8 bytes), the text's present flag, type id and
+    // length (9), then its characters.
+    auto frameOf = [](size_t bytes) {
+        auto* text = new MV::String(std::string(bytes - 17, 't').c_str());
+        return ScriptedFrames::Items{MV::RawData(text, MV::typeInfoOf<MV::String>(), true)};
+    };
+    InProcessServer<ScriptedFrames> served(
+        std::vector<ScriptedFrames::Items>{frameOf(kLimit), frameOf(kLimit + 1), frameOf(kLimit - 1)});
+    ASSERT_TRUE(served.listening());
+    servedPort = served.port();
+
+    const int client = connectRaw();
+    std::vector<Message> unasked;
+    askForFrames(client, 2, unasked);
+    EXPECT_TRUE(unasked.empty());
+    // The frames and reports in order, the events left out.
+    std::vector<Message> read;
+    const auto deadline = Clock::now() + kPatience;
+    while (read.size() < 3 && Clock::now() < deadline) {
+        std::optional<Message> message = readMessage(client);
+        ASSERT_TRUE(message) << "after " << read.size() << " frames and reports";
+        if (message->type != MV::EventPush) {
+            read.push_back(std::move(*message));
+        }
+    }
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].type, MV::DataFramePush);
+    EXPECT_EQ(read[0].payload.size(), kLimit);
+    ASSERT_EQ(read[1].type, MV::ErrorPush);
+    MV::Return<void> error;
+    bool fatal = true;
+    MV::String context;
+    ASSERT_TRUE(MV::remote::decodeError(read[1].payload, error, fatal, context).succeeded());
+    EXPECT_EQ(error.getErrorCode(), 1286u);
+    EXPECT_NE(str(error.getError().getMessage()).find(" of 16777216 bytes cannot be sent"), std::string::npos)
+        << error.getDescription().ptr();
+    error.ignoreError();
+    EXPECT_EQ(read[2].type, MV::DataFramePush);
+    EXPECT_EQ(read[2].payload.size(), kLimit - 1);
     closeRaw(client, false);
 }
 
@@ -1751,6 +1853,42 @@ TEST_F(RawClients, EachSessionIsToldOfItsFramesTooLarge) {
         error.ignoreError();
         closeRaw(client, reset);
     }
+}
+
+// A push client that leaves while the server tells it that its frame is too large, and a client
+// that connects at once and asks for a frame of its own (one that fits): the report made for
+// the client that left is not the next client's, though it is ended once the next session has
+// begun. The next client's frame comes after it, so the next client reads whatever the pusher
+// wrote for it.
+TEST_F(RawClients, AReportBeingMadeWhenItsClientLeavesGoesWithTheSession) {
+    InProcessServer<ScriptedFrames> served(std::vector<ScriptedFrames::Step>{{true, false}, {false, false}});
+    ASSERT_TRUE(served.listening());
+    servedPort = served.port();
+    ScriptedFrames* const device = served.device.get();
+
+    device->report.arm();
+    std::vector<Message> ignored;
+    const int leaving = connectRaw();
+    askForFrames(leaving, 1, ignored);
+    ASSERT_TRUE(device->report.waitHeld()) << "the frame too large was not told";
+    closeRaw(leaving, true);
+    // Its session has ended once the engine has stopped.
+    EXPECT_TRUE(becomesTrue(std::chrono::seconds(5 * kSlowdown), 5,
+                            [&] { return (device->getStatus() & MV::DeviceStatus::kRunning) == 0; }));
+    std::vector<Message> unasked;
+    std::string version;
+    const int next = connectServed(unasked, version);
+    EXPECT_EQ(version, "1.0.0 stand-in engine");
+    device->report.release();
+    askForFrames(next, 1, unasked);
+    const std::optional<Message> own = awaitMessage(next, MV::DataFramePush, 0, unasked);
+    ASSERT_TRUE(own) << "the next client's frame did not come";
+    EXPECT_EQ(presentItems(own->payload), 1);
+    for (const Message& message : unasked) {
+        ADD_FAILURE() << "the next client got a message of type " << static_cast<int>(message.type) << ", "
+                      << message.payload.size() << " bytes";
+    }
+    closeRaw(next, false);
 }
 
 // The status a pushed "DEVICE.Status" event tells; none for another event.

@@ -1,6 +1,5 @@
 #include "RemoteProtocol.h"
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -331,9 +330,11 @@ Return<void> decodePushMode(const ByteString& payload, bool& pushMode) {
     return done;
 }
 
-void writeDataFrameItems(UNE_PODSerializer& out, DataFrame& frame, std::vector<size_t>* itemSizes) {
-    Array<DataFrame::Handle>& items = frame.getAll();
-    frame.lock().ignoreError();
+namespace {
+
+// The frame's id, item count and items (the frame's lock held).
+void writeItemsLocked(UNE_PODSerializer& out, DataFrame& frame, std::vector<size_t>* itemSizes) {
+    const Array<DataFrame::Handle>& items = frame.getAll();
     out.write(static_cast<int>(frame.getFrameID()));
     out.write(items.size());
     if (itemSizes != nullptr) {
@@ -351,21 +352,32 @@ void writeDataFrameItems(UNE_PODSerializer& out, DataFrame& frame, std::vector<s
             (*itemSizes)[i] = out.payloadSize() - start;
         }
     }
+}
+
+}  // namespace
+
+void writeDataFrameItems(UNE_PODSerializer& out, DataFrame& frame, std::vector<size_t>* itemSizes) {
+    frame.lock().ignoreError();
+    writeItemsLocked(out, frame, itemSizes);
     frame.unlock().ignoreError();
 }
 
-std::optional<size_t> predictDataFrameItemsSize(DataFrame& frame, const std::vector<size_t>& itemSizes) {
-    Array<DataFrame::Handle>& items = frame.getAll();
+size_t writeDataFrameItemsWithin(UNE_PODSerializer& out, DataFrame& frame, size_t limit,
+                                 std::vector<size_t>& itemSizes) {
+    out.clear();
     frame.lock().ignoreError();
-    std::optional<size_t> total = 0;
-    for (uint32_t i = 0; i < items.size() && total; ++i) {
-        if (!isPresentItem(items[i].data)) {
-            *total += 1;
-        } else if (i < itemSizes.size() && itemSizes[i] > 1) {
-            *total += itemSizes[i];
-        } else {
-            total.reset();
-        }
+    const Array<DataFrame::Handle>& items = frame.getAll();
+    itemSizes.assign(items.size(), 0);
+    // The id and the count, then each item's present flag and value.
+    size_t total = 2 * sizeof(uint32_t);
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        const RawData& value = items[i].data;
+        itemSizes[i] = 1 + (isPresentItem(value) ? UNE_PODSerializer::wireSize(value) : 0);
+        total += itemSizes[i];
+    }
+    if (total <= limit) {
+        writeItemsLocked(out, frame, &itemSizes);
+        total = out.payloadSize();
     }
     frame.unlock().ignoreError();
     return total;

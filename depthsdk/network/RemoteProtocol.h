@@ -5,7 +5,6 @@
 // touching its targets' previous state where it says so) on a malformed payload.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "ByteString.h"
@@ -69,10 +68,11 @@ Return<void> decodePushMode(const ByteString& payload, bool& pushMode);
 // of the unknown type counts as absent), read under the frame's lock. With itemSizes, the bytes
 // each item took (its present flag included), one entry per item.
 void writeDataFrameItems(UNE_PODSerializer& out, DataFrame& frame, std::vector<size_t>* itemSizes = nullptr);
-// The bytes the frame's items would take (id and count left out) if each present item took what
-// it took in itemSizes, from an earlier writeDataFrameItems; none when an item present now was
-// absent there or is beyond it. Read under the frame's lock.
-std::optional<size_t> predictDataFrameItemsSize(DataFrame& frame, const std::vector<size_t>& itemSizes);
+// As writeDataFrameItems into out (emptied first), when the payload takes at most limit bytes:
+// the frame at hand is sized first, under the same hold of its lock, and one too large is not
+// written. itemSizes receives the bytes each item takes either way. Returns the payload's size.
+size_t writeDataFrameItemsWithin(UNE_PODSerializer& out, DataFrame& frame, size_t limit,
+                                 std::vector<size_t>& itemSizes);
 ByteString encodeDataFrame(DataFrame& frame);
 // Checks the whole payload first; a malformed one changes nothing in frame. Otherwise sets the
 // frame id, then under the frame's lock gives the frame the received item count and stores each

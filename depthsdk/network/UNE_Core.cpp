@@ -226,6 +226,16 @@ bool UNE_Core::sendMessageWithId(const void* data, size_t length, uint8_t type, 
 }
 
 bool UNE_Core::sendBuffersWithId(const UNE_Socket::Buffer* buffers, size_t count, uint8_t type, uint64_t id) {
+    return sendOn(std::nullopt, buffers, count, type, id);
+}
+
+bool UNE_Core::sendMessageOn(uint64_t connection, const void* data, size_t length, uint8_t type, uint64_t id) {
+    const UNE_Socket::Buffer payload{data, length};
+    return sendOn(connection, &payload, 1, type, id);
+}
+
+bool UNE_Core::sendOn(std::optional<uint64_t> on, const UNE_Socket::Buffer* buffers, size_t count, uint8_t type,
+                      uint64_t id) {
     if (serverMode && type == Disconnect) {
         farewellSent = true;
     }
@@ -247,7 +257,9 @@ bool UNE_Core::sendBuffersWithId(const UNE_Socket::Buffer* buffers, size_t count
     UneMessageHeader{type, static_cast<uint32_t>(length), id}.encode(header);
     // The write holds a share of the connection, not socketLock: a peer that stops reading
     // delays other writers by the send time-out at most, and never the thread that closes it.
-    std::optional<UNE_Socket> socket = writer();
+    // The connection is picked under the lock that replaces it: a write meant for one that has
+    // ended cannot reach the next.
+    std::optional<UNE_Socket> socket = writer(on);
     if (!socket) {
         return false;
     }
@@ -280,9 +292,9 @@ bool UNE_Core::sendBuffersWithId(const UNE_Socket::Buffer* buffers, size_t count
     return written;
 }
 
-std::optional<UNE_Socket> UNE_Core::writer() {
+std::optional<UNE_Socket> UNE_Core::writer(std::optional<uint64_t> on) {
     std::lock_guard<std::mutex> socketGuard(socketLock);
-    if (!connection) {
+    if (!connection || (on && *on != connectionNumber)) {
         return std::nullopt;
     }
     return *connection;
@@ -642,6 +654,7 @@ bool UNE_Core::connectClient() {
         candidate->setSendTimeout(timeouts.sendMs);
         std::lock_guard<std::mutex> guard(socketLock);
         connection = std::move(candidate);
+        connectionNumber = connections.load() + 1;  // counted on this thread once it is up
         return true;
     }
     if (connectionError) {
@@ -659,6 +672,7 @@ void UNE_Core::closeConnection() {
         connection->shutdownBoth();
     }
     connection.reset();
+    connectionNumber = 0;
 }
 
 void UNE_Core::closeServer() {
@@ -715,6 +729,7 @@ void UNE_Core::run() {
             {
                 std::lock_guard<std::mutex> guard(socketLock);
                 connection = std::move(accepted);
+                connectionNumber = connections.load() + 1;
             }
             logInfo("Client connected.\n");
             announceWait = true;

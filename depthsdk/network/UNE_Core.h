@@ -105,6 +105,10 @@ public:
     bool sendMessageWithId(const void* data, size_t length, uint8_t type, uint64_t id);
     // As above, the payload being the buffers in order.
     bool sendBuffersWithId(const UNE_Socket::Buffer* buffers, size_t count, uint8_t type, uint64_t id);
+    // As sendMessageWithId, but only on the connection that connectionCount() counted as
+    // `connection` while it was up: once it has ended, nothing is written (and false returned),
+    // whoever is connected now.
+    bool sendMessageOn(uint64_t connection, const void* data, size_t length, uint8_t type, uint64_t id);
 
     // The payload of (type, id); "Timeout waiting for value" (256) after the receive time-out.
     // A reply that arrives after its waiter gave up is discarded.
@@ -176,8 +180,12 @@ private:
     void setBetweenMessages(bool between);
     // Client role: the server turned this client away; every wait for a reply fails at once.
     void takeRefusal();
-    // A copy of the connection (sharing its descriptor) to write to outside socketLock.
-    std::optional<UNE_Socket> writer();
+    // Sends on the connection up now, or only on the one counted as *on.
+    bool sendOn(std::optional<uint64_t> on, const UNE_Socket::Buffer* buffers, size_t count, uint8_t type,
+                uint64_t id);
+    // A copy of the connection (sharing its descriptor) to write to outside socketLock; none
+    // when there is none, or when it is not the one counted as *on.
+    std::optional<UNE_Socket> writer(std::optional<uint64_t> on = std::nullopt);
     // The farewell, when no write holds the connection and it fits the send buffer at once.
     void sayFarewell();
     // Drops the payloads of every queue filled from the wire.
@@ -206,6 +214,7 @@ private:
 
     std::unique_ptr<SocketServer> server;
     std::unique_ptr<UNE_Socket> connection;
+    uint64_t connectionNumber = 0;  // the count connection has (or will have once up); socketLock
     bool serverMode;
     Timeouts timeouts;
     std::atomic<bool> stopRequested;

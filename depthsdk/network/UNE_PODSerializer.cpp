@@ -208,14 +208,34 @@ void UNE_PODSerializer::write(const Error& value) {
     }
 }
 
+namespace {
+
+// Whether an image travels with its pixels: an unknown depth travels as its description alone.
+bool carriesPixels(const Image& value, const ImageInfos& infos) {
+    return static_cast<uint32_t>(infos.depth) <= IMAGE_DEPTH_FLOAT && value.getRAW() != nullptr;
+}
+
+uint64_t elementCount(const ImageInfos& infos) { return uint64_t{infos.width} * infos.height * infos.channels; }
+
+}  // namespace
+
+size_t UNE_PODSerializer::imageSize(const Image& value) {
+    const ImageInfos infos = value.getImageInfos();
+    size_t total = valueSize(infos);
+    if (carriesPixels(value, infos)) {
+        total += elementCount(infos) * static_cast<uint32_t>(IMAGE_DEPTH_BYTE[infos.depth]);
+    }
+    return total;
+}
+
 void UNE_PODSerializer::write(const Image& value) {
     const ImageInfos infos = value.getImageInfos();
     write(infos);
-    if (static_cast<uint32_t>(infos.depth) > IMAGE_DEPTH_FLOAT || value.getRAW() == nullptr) {
-        return;  // an unknown depth travels as its description alone
+    if (!carriesPixels(value, infos)) {
+        return;
     }
     const uint32_t elementBytes = static_cast<uint32_t>(IMAGE_DEPTH_BYTE[infos.depth]);
-    const uint64_t count = uint64_t{infos.width} * infos.height * infos.channels;
+    const uint64_t count = elementCount(infos);
     const uint8_t* raw = value.getRAW();
     if (elementBytes == 1) {
         writeBytes(raw, count);
@@ -241,6 +261,11 @@ void UNE_PODSerializer::write(const RawData& value) {
         return;
     }
     factory->serialize(*this, value);
+}
+
+size_t UNE_PODSerializer::wireSize(const RawData& value) {
+    std::unique_ptr<BaseSerializationFactory> factory = BaseSerializationFactory::createFromID(value.getType());
+    return sizeof(uint32_t) + (factory ? factory->valueSize(value) : 0);
 }
 
 void UNE_PODSerializer::writeReturn(const Return<void>& result) {

@@ -4,6 +4,7 @@
 // must read the same sequence of types.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,35 @@ public:
         }
     }
 
+    // The bytes write(value) appends, without writing them.
+    static size_t wireSize(const RawData& value);
+    // The bytes writeValue(value) appends, without writing the large values: texts, images and
+    // arrays are counted (an array of a type whose size does not depend on the value from its
+    // first element); other values are written aside.
+    template <typename T>
+    static size_t valueSize(const T& value) {
+        if constexpr (wire::IsArray<T>::value) {
+            using E = typename wire::IsArray<T>::Element;
+            size_t total = sizeof(uint32_t);
+            if constexpr (hasFixedSize<E>) {
+                return value.size() == 0 ? total : total + size_t{value.size()} * valueSize(value[0]);
+            } else {
+                for (unsigned int i = 0; i < value.size(); ++i) {
+                    total += valueSize(value[i]);
+                }
+                return total;
+            }
+        } else if constexpr (std::is_same_v<T, String> || std::is_same_v<T, ByteString>) {
+            return sizeof(uint32_t) + size_t{value.size()};
+        } else if constexpr (std::is_same_v<T, Image>) {
+            return imageSize(value);
+        } else {
+            UNE_PODSerializer aside;
+            aside.writeValue(value);
+            return aside.payloadSize();
+        }
+    }
+
     void writeBytes(const void* bytes, size_t length);
 
     // With lending on, runs of at least kLentBytes (a large text or image) are not copied: the
@@ -149,6 +179,18 @@ public:
     void reserve(size_t bytes) { buffer.reserve(bytes); }
 
 protected:
+    // The types whose wire form takes as many bytes whatever the value.
+    template <typename T>
+    static constexpr bool hasFixedSize =
+        std::is_arithmetic_v<T> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector2i> ||
+        std::is_same_v<T, Vector3> || std::is_same_v<T, Vector3i> || std::is_same_v<T, Vector4> ||
+        std::is_same_v<T, Quaternion> || std::is_same_v<T, Color4c> || std::is_same_v<T, Color4f> ||
+        std::is_same_v<T, Matrix3> || std::is_same_v<T, Matrix4> || std::is_same_v<T, Frame> ||
+        std::is_same_v<T, Vertex> || std::is_same_v<T, Enum> || std::is_same_v<T, Attributes> ||
+        std::is_same_v<T, TypeInfo> || std::is_same_v<T, FunctionTypeInfo> || std::is_same_v<T, ImageInfos> ||
+        std::is_same_v<T, ImageSizer>;
+    static size_t imageSize(const Image& value);
+
     template <typename U>
     void writeBigEndian(U bits) {
         uint8_t bytes[sizeof(U)];

@@ -22,6 +22,8 @@ public:
     virtual void serializeValue(UNE_PODSerializer& out, const void* value) = 0;
     // Writes the value data holds.
     virtual void serialize(UNE_PODSerializer& out, const RawData& data) = 0;
+    // The bytes serialize writes for data, without writing it.
+    virtual size_t valueSize(const RawData& data) = 0;
 
     // The writer of the type's id, or null when values of that id do not travel.
     static std::unique_ptr<BaseSerializationFactory> createFromID(const TypeInfo& type);
@@ -47,6 +49,10 @@ public:
         }
     }
     void serialize(UNE_PODSerializer& out, const RawData& data) override { serializeValue(out, data.getData()); }
+    size_t valueSize(const RawData& data) override {
+        const void* value = data.getData();
+        return value == nullptr ? 0 : UNE_PODSerializer::valueSize(*static_cast<const T*>(value));
+    }
 };
 
 // A const reference travels exactly as its type.

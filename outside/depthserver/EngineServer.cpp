@@ -26,8 +26,6 @@ constexpr std::chrono::milliseconds kIdleTrimMs{1000};
 constexpr unsigned int kUnknownTicketCode = 1282;
 // A frame the client asked for and cannot have: the code of a failed frame update.
 constexpr unsigned int kFrameNotSentCode = 1286;
-// While frames do not fit, one in so many is written all the same: items change in size.
-constexpr uint32_t kTooLargeRetryFrames = 30;
 
 MV::Return<void> unknownTicket(uint64_t ticket) {
     MV::ErrorMessage message("No call under ticket ");
@@ -44,7 +42,7 @@ struct Forwarder<void(P...)> {
     void on(P... arguments) {
         const MV::Array<MV::RawData> packed = MV::detail::packArguments<P...>(arguments...);
         const MV::String& name = *static_cast<const MV::String*>(packed[0].getData());
-        server->pushEvent(name, packed, MV::FunctionTraits<void(P...)>::info());
+        server->forwardEvent(name, packed, MV::FunctionTraits<void(P...)>::info());
     }
 };
 
@@ -117,13 +115,15 @@ EngineServer::EngineServer(MV::UlvoHandle& h, MV::Device& d) : handle(h), device
     forwarding = std::make_unique<EventForwarding>(*this, events);
     events.registerEventListener(MV::String("DEVICE.DataFrame"), this, &EngineServer::onFrame).ignoreError();
     events.registerEventListener(MV::String("SYSTEM.Error"), this, &EngineServer::onError).ignoreError();
-    for (const uint8_t type : {MV::FrameRequest, MV::PushMode, MV::Disconnect, MV::ConnectionLost}) {
+    for (const uint8_t type : {MV::Disconnect, MV::ConnectionLost}) {
         core.watchType(type);
     }
     // Requests are answered on the connection thread as they arrive: a reply waits for no other
     // thread to wake. A reply that the client does not read holds the connection (not the
-    // server) up to the send time-out, for the whole reply.
-    core.setArrivalHook({MV::SendCommand, MV::WaitForReturnValue, MV::IsReturnValueReady, MV::TryGetReturnValue},
+    // server) up to the send time-out, for the whole reply. The push mode and the frame
+    // requests are taken there too, where the connection they came on is known.
+    core.setArrivalHook({MV::SendCommand, MV::WaitForReturnValue, MV::IsReturnValueReady, MV::TryGetReturnValue,
+                         MV::PushMode, MV::FrameRequest},
                         [this] { drainRequests(); }, this);
     // A large value is sent from where it lies, not copied into the reply first.
     replyMessage.lendLargeRuns(true);
@@ -223,25 +223,39 @@ void EngineServer::handleSessionMessages() {
         }
     }
     endSessions();
+}
+
+// On the connection thread, whose connection sent them: the session they belong to is the
+// connection's.
+void EngineServer::takeFrameRequests() {
+    const uint64_t from = core.connectionCount();
+    uint64_t id = 0;
+    MV::ByteString payload;
+    std::optional<bool> on;
     while (core.takeAnyMessage(MV::PushMode, id, payload)) {
-        bool on = false;
-        if (MV::remote::decodePushMode(payload, on).succeeded()) {
-            const std::lock_guard<std::mutex> guard(frameLock);
-            pushMode = on;
+        bool read = false;
+        if (MV::remote::decodePushMode(payload, read).succeeded()) {
+            on = read;
         }
-        frameChanged.notify_all();
     }
     uint32_t requested = 0;
     while (core.takeAnyMessage(MV::FrameRequest, id, payload)) {
         ++requested;
     }
-    if (requested != 0) {
-        {
-            const std::lock_guard<std::mutex> guard(frameLock);
-            credits += requested;
-        }
-        frameChanged.notify_all();
+    if (!on && requested == 0) {
+        return;
     }
+    {
+        const std::lock_guard<std::mutex> guard(frameLock);
+        if (from != session) {
+            return;  // not expected: the session of a connection starts before its messages are taken
+        }
+        if (on) {
+            pushMode = *on;
+        }
+        credits += requested;
+    }
+    frameChanged.notify_all();
 }
 
 // A connection may end without a farewell (broken, dropped, idle): the count of ended ones tells.
@@ -257,12 +271,16 @@ void EngineServer::endSessions() {
 }
 
 void EngineServer::resetSession(uint64_t endedCount) {
+    const bool runStops = commands->updatesRunning();
     {
         const std::lock_guard<std::mutex> guard(frameLock);
         pushMode = false;
         credits = 0;
-        ++sessionsReset;
+        // The next connection's requests are the next session's; a frame, report or event in
+        // flight for this one goes nowhere.
+        session = endedCount + 1;
         tooLargeReported = false;
+        endedRunEvents = endedRunEvents || runStops;
     }
     frameChanged.notify_all();
     // The engine stops what the client left running.
@@ -302,6 +320,7 @@ void EngineServer::drainRequests() {
             ++handled;
         }
     }
+    takeFrameRequests();
 }
 
 void EngineServer::reply(uint8_t requestType, uint64_t id, const MV::ByteString& payload) {
@@ -395,6 +414,37 @@ void EngineServer::pushEvent(const MV::String& name, const MV::Array<MV::RawData
     core.sendMessageWithId(message.data(), message.size(), MV::EventPush, 0);
 }
 
+namespace {
+
+// The status the engine tells once the device has stopped.
+bool tellsStopped(const MV::String& name, const MV::Array<MV::RawData>& arguments) {
+    if (std::string(name.ptr()) != "DEVICE.Status" || arguments.size() != 2) {
+        return false;
+    }
+    const MV::RawData& status = arguments[1];
+    const uint32_t type = status.getType().typeID();
+    return status.getData() != nullptr &&
+           (type == MV::TypeTraits<MV::Enum>::id || type == MV::TypeTraits<const MV::Enum&>::id) &&
+           static_cast<unsigned int>(*static_cast<const MV::Enum*>(status.getData())) == 0;
+}
+
+}  // namespace
+
+void EngineServer::forwardEvent(const MV::String& name, const MV::Array<MV::RawData>& arguments,
+                                const MV::FunctionTypeInfo& type) {
+    uint64_t to = 0;
+    {
+        const std::lock_guard<std::mutex> guard(frameLock);
+        if (endedRunEvents) {
+            endedRunEvents = !tellsStopped(name, arguments);
+            return;
+        }
+        to = session;
+    }
+    const MV::ByteString message = MV::remote::encodeEvent(name, arguments, type);
+    core.sendMessageOn(to, message.data(), message.size(), MV::EventPush, 0);
+}
+
 void EngineServer::pushParameters(const MV::Array<int>& ids, const MV::Array<MV::RawData>& values) {
     const MV::String name("DEVICE.ParametersChanged");
     const MV::Array<MV::RawData> arguments =
@@ -419,7 +469,6 @@ void EngineServer::onError(MV::ErrorEvent event) {
 
 void EngineServer::pushFrames() {
     std::unique_lock<std::mutex> guard(frameLock);
-    uint32_t framesSkipped = 0;
     for (;;) {
         frameChanged.wait(guard, [this] {
             return stopping || (pushMode && credits > 0 && framesThrown > framesSent) || (!pushMode && pushedFrames);
@@ -436,53 +485,44 @@ void EngineServer::pushFrames() {
         pushedFrames = true;
         framesSent = framesThrown;
         --credits;
-        const uint64_t attempt = sessionsReset;
-        const bool failing = tooLargeReported;
+        // The frame answers a request of this session, and goes to its connection alone.
+        const uint64_t asking = session;
         guard.unlock();
         device.updateFrame(false, 0).ignoreError();
-        // While frames do not fit, one whose items would take what they took in the last one is
-        // not written (writing 18 MB at the engine's rate keeps most of a core busy).
-        if (failing && ++framesSkipped < kTooLargeRetryFrames) {
-            const std::optional<size_t> items = MV::remote::predictDataFrameItemsSize(device.getDataFrame(), itemSizes);
-            if (items && *items > MV::UneMessageHeader::kMaxPayload) {
-                guard.lock();
-                if (attempt == sessionsReset) {
-                    ++credits;
-                }
-                continue;
-            }
-        }
-        framesSkipped = 0;
         if (!frameMessage) {
             frameMessage.emplace();
         }
-        frameMessage->clear();
-        MV::remote::writeDataFrameItems(*frameMessage, device.getDataFrame(), &itemSizes);
-        const bool fits = frameMessage->payloadSize() <= MV::UneMessageHeader::kMaxPayload;
+        // The frame at hand is judged: one too large is not written (18 MB at the engine's rate
+        // would keep most of a core busy), and the next one that fits is sent whatever came before.
+        const size_t size = MV::remote::writeDataFrameItemsWithin(*frameMessage, device.getDataFrame(),
+                                                                  MV::UneMessageHeader::kMaxPayload, itemSizes);
+        const bool fits = size <= MV::UneMessageHeader::kMaxPayload;
         if (fits) {
-            core.sendMessageWithId(frameMessage->data(), frameMessage->size(), MV::DataFramePush, 0);
+            core.sendMessageOn(asking, frameMessage->data(), frameMessage->size(), MV::DataFramePush, 0);
         }
         guard.lock();
+        if (asking != session) {
+            continue;  // the session ended meanwhile
+        }
         if (fits) {
             tooLargeReported = false;
-        } else if (attempt == sessionsReset) {
-            // The request stays open for a frame that fits (once the client drops what does not).
-            ++credits;
-            if (!tooLargeReported) {
-                tooLargeReported = true;
-                guard.unlock();
-                reportTooLarge();
-                guard.lock();
-            }
+            continue;
+        }
+        // The request stays open for a frame that fits (once the client drops what does not).
+        ++credits;
+        if (!tooLargeReported) {
+            tooLargeReported = true;
+            guard.unlock();
+            reportTooLarge(asking, size);
+            guard.lock();
         }
     }
 }
 
 // Tells the client and the log which items make the frame too large for a message, largest
 // first, as many as must go for the rest to fit.
-void EngineServer::reportTooLarge() {
+void EngineServer::reportTooLarge(uint64_t asking, size_t total) {
     const int32_t frameId = device.getFrameId();
-    const size_t total = frameMessage->payloadSize();
     std::vector<size_t> order(itemSizes.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return itemSizes[a] > itemSizes[b]; });
@@ -503,7 +543,7 @@ void EngineServer::reportTooLarge() {
     MV::Context::LogLine(MV::LogLevel::kError) << text << "\n";
     const MV::ByteString message = MV::remote::encodeError(
         MV::Return<void>(MV::ErrorMessage(text.c_str()), kFrameNotSentCode, 0), false, MV::String("DEVICE.DataFrame"));
-    core.sendMessageWithId(message.data(), message.size(), MV::ErrorPush, 0);
+    core.sendMessageOn(asking, message.data(), message.size(), MV::ErrorPush, 0);
 }
 
 }  // namespace depthserver

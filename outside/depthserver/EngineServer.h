@@ -58,6 +58,10 @@ public:
 
     // Sends an event (113) to the client.
     void pushEvent(const MV::String& name, const MV::Array<MV::RawData>& arguments, const MV::FunctionTypeInfo& type);
+    // Sends an event the engine threw to the session it belongs to: the events of a run that a
+    // session's end stopped go with that session.
+    void forwardEvent(const MV::String& name, const MV::Array<MV::RawData>& arguments,
+                      const MV::FunctionTypeInfo& type);
 
 private:
     struct Call {
@@ -77,13 +81,16 @@ private:
     void reply(uint8_t requestType, uint64_t id, const MV::ByteString& payload);
     void drainRequests();
     void handleSessionMessages();
+    // Takes the push-mode switches and frame requests of the connection whose message arrived.
+    void takeFrameRequests();
     // Ends the sessions of the connections that have ended (all up to count).
     void endSessions();
     void resetSession(uint64_t endedCount);
     void onFrame(MV::DataFrameEvent event);
     void onError(MV::ErrorEvent event);
     void pushFrames();
-    void reportTooLarge();
+    // Tells the session on connection `asking` that its frame of total bytes was not sent.
+    void reportTooLarge(uint64_t asking, size_t total);
     void pushParameters(const MV::Array<int>& ids, const MV::Array<MV::RawData>& values);
 
     MV::UlvoHandle& handle;
@@ -99,7 +106,8 @@ private:
     std::mutex sessionLock;  // taken before frameLock and callLock
     uint64_t sessionsEnded = 0;
 
-    // Frame flow: the client's requests are credits; each engine frame may answer one.
+    // Frame flow: the client's requests are credits; each engine frame may answer one. They are
+    // the session's on connection `session` (by count), the next one to come once it has ended.
     std::mutex frameLock;
     std::condition_variable frameChanged;
     bool pushMode = false;
@@ -108,8 +116,11 @@ private:
     uint64_t framesSent = 0;
     bool stopping = false;
     bool pushedFrames = false;   // the pusher's buffer holds a frame's encoding
-    uint64_t sessionsReset = 0;
+    uint64_t session = 1;
     bool tooLargeReported = false;  // since the last frame sent in this session
+    // The engine has still to tell the events of the run that the last session's end stopped,
+    // up to the stopped status (it tells its events in order).
+    bool endedRunEvents = false;
     // Requests answered (on the connection thread); the traffic last seen and when it changed
     // (serving thread only).
     std::atomic<uint64_t> handled{0};
@@ -122,7 +133,7 @@ private:
     // The pusher's encoding buffer, kept from frame to frame while frames are pushed and sent as
     // it stands: a frame is written once, into storage that is already there.
     std::optional<MV::UNE_PODSerializer> frameMessage;
-    std::vector<size_t> itemSizes;  // of the frame in frameMessage
+    std::vector<size_t> itemSizes;  // of the frame last judged
     std::thread pusher;
 };
 

@@ -377,6 +377,11 @@ void ServerCommands::endSession() {
     sessionParameters.clear();
 }
 
+bool ServerCommands::updatesRunning() {
+    const std::lock_guard<std::mutex> guard(sessionLock);
+    return updatesStarted && (device.getStatus() & MV::DeviceStatus::kRunning) != 0;
+}
+
 std::string ServerCommands::dataPath(int32_t id) {
     const std::lock_guard<std::mutex> guard(sessionLock);
     const auto found = sessionPaths.find(id);

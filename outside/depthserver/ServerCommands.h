@@ -31,6 +31,8 @@ public:
     // Undoes what the client of the session that ends left running or registered: the frame
     // updates it started, and the data and parameters it registered.
     void endSession();
+    // Whether the frame updates the session started still run, so that its end stops them.
+    bool updatesRunning();
     // The path the session registered under a data id; empty for an id it did not register.
     std::string dataPath(int32_t id);
 

@@ -1059,6 +1059,27 @@ TEST(Connection, AWriteFailingOnALeftConnectionSparesTheNextOne) {
     }
 }
 
+// A message meant for one connection goes to it alone: before it is up and once it has ended
+// nothing is written, also while the next peer is served, whom a message meant for it reaches.
+TEST(Connection, AMessageMeantForAConnectionGoesToItAlone) {
+    UNE_Core server;
+    startServer(server);
+    EXPECT_FALSE(server.sendMessageOn(1, "early", 5, MV::EventPush, 0));
+    UNE_Core first;
+    ASSERT_TRUE(connectServed(server, first, 1));
+    EXPECT_TRUE(server.sendMessageOn(1, "first", 5, MV::EventPush, 0));
+    EXPECT_EQ(text(first.receiveMessage(MV::EventPush, 0).get()), "first");
+    const uint64_t id = first.nextMessageId();
+    EXPECT_TRUE(first.sendMessageOn(first.connectionCount(), "up", 2, MV::SendCommand, id));
+    EXPECT_EQ(text(server.receiveMessage(MV::SendCommand, id).get()), "up");
+    first.disconnect();
+    UNE_Core second;
+    ASSERT_TRUE(connectServed(server, second, 2));
+    EXPECT_FALSE(server.sendMessageOn(1, "stale", 5, MV::EventPush, 0));
+    EXPECT_TRUE(server.sendMessageOn(2, "second", 6, MV::EventPush, 0));
+    EXPECT_EQ(text(second.receiveMessage(MV::EventPush, 0).get()), "second");
+}
+
 // Payloads of a type nobody reads do not outlive the connection that brought them.
 TEST(Connection, PayloadsNobodyReadGoWithTheirConnection) {
     UNE_Core server;

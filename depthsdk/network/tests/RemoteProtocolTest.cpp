@@ -156,41 +156,47 @@ TEST(RemoteProtocol, MalformedRepliesLeaveTheTargetsAlone) {
     EXPECT_FALSE(value.isValid());
 }
 
-// The items' size told from an earlier frame's sizes, without writing them.
-TEST(RemoteProtocol, FrameItemsSizeFollowsAnEarlierFramesSizes) {
-    int value = 5;
-    auto frameOf = [&](const std::vector<bool>& present) {
-        auto frame = std::make_unique<MV::DataFrameImpl>(1);
-        frame->getAll().resize(static_cast<unsigned int>(present.size()));
-        for (unsigned int i = 0; i < present.size(); ++i) {
-            if (present[i]) {
-                frame->getAll()[i].data = MV::RawData(&value, false);
+// A frame is judged as it is now, not as an earlier one was: it is sized at the bytes it is
+// written at, an item that grew, shrank, went or came included, and written only when it takes
+// at most the limit (else out is left empty).
+TEST(RemoteProtocol, AFrameIsSizedAsItIsAndWrittenOnlyWithinTheLimit) {
+    // Each item an array of that many vertices, or absent (-1).
+    auto frameOf = [](const std::vector<int>& items) {
+        auto frame = std::make_unique<MV::DataFrameImpl>(7);
+        frame->getAll().resize(static_cast<unsigned int>(items.size()));
+        for (unsigned int i = 0; i < items.size(); ++i) {
+            if (items[i] >= 0) {
+                auto* vertices = new MV::Array<MV::Vertex>();
+                vertices->resize(static_cast<unsigned int>(items[i]));
+                frame->getAll()[i].data = MV::RawData(vertices, MV::typeInfoOf<MV::Array<MV::Vertex>>(), true);
+                frame->getAll()[i].valid = true;
             }
         }
         return frame;
     };
-    MV::UNE_PODSerializer out;
-    std::vector<size_t> sizes;
-    MV::remote::writeDataFrameItems(out, *frameOf({true, false, true}), &sizes);
-    ASSERT_EQ(sizes.size(), 3u);
-    const size_t item = sizes[0];
-    EXPECT_EQ(out.payloadSize(), 8 + item + 1 + item);  // the id and the count, then the items
-
     struct Case {
         const char* what;
-        std::vector<bool> present;
-        std::optional<size_t> size;
+        std::vector<int> items;
     };
     const Case cases[] = {
-        {"the same items", {true, false, true}, item + 1 + item},
-        {"an item gone takes its flag", {false, false, true}, 2 + item},
-        {"an absent item beyond them too", {true, false, false, false}, item + 3},
-        {"an item that was absent", {true, true, true}, std::nullopt},
-        {"a present item beyond them", {true, false, true, true}, std::nullopt},
+        {"small items", {3, -1, 5}},   {"an item grown", {3, -1, 5000}}, {"an item shrunk", {3, -1, 0}},
+        {"an item gone", {-1, -1, 5}}, {"an item come", {3, 4, 5}},      {"no items", {}},
     };
+    MV::UNE_PODSerializer out;
+    std::vector<size_t> sizes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(MV::remote::predictDataFrameItemsSize(*frameOf(c.present), sizes), c.size);
+        const std::unique_ptr<MV::DataFrameImpl> frame = frameOf(c.items);
+        MV::UNE_PODSerializer written;
+        std::vector<size_t> writtenSizes;
+        MV::remote::writeDataFrameItems(written, *frame, &writtenSizes);
+        const size_t size = written.payloadSize();
+        for (const size_t limit : {size + 1000, size, size - 1}) {
+            SCOPED_TRACE("limit " + std::to_string(limit) + " for " + std::to_string(size) + " bytes");
+            EXPECT_EQ(MV::remote::writeDataFrameItemsWithin(out, *frame, limit, sizes), size);
+            EXPECT_EQ(sizes, writtenSizes);
+            EXPECT_EQ(toHex(bytesOf(out)), limit >= size ? toHex(bytesOf(written)) : "");
+        }
     }
 }
 

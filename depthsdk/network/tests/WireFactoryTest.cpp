@@ -2,6 +2,8 @@
 // of a sample value for every one of them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "GoldenRows.h"
@@ -83,6 +85,44 @@ TEST(WireFactories, EveryTravellingIdRoundTripsItsSample) {
         ++checked;
     }
     EXPECT_EQ(checked, 436u);
+    EXPECT_TRUE(reports.reports().empty());
+}
+
+// The size of a value without writing it is the size it is written at: every travelling id's
+// sample, and the values whose size is counted rather than written (texts, images of each depth
+// and of none, arrays empty and long).
+TEST(WireFactories, AValueIsSizedAtTheBytesItIsWrittenAt) {
+    test::ReportRecorder reports;
+    for (const GoldenRow& row : kGoldenRows) {
+        if (row.hasFactory) {
+            const RawData sample = test::sampleOf(row.id);
+            EXPECT_EQ(MV::UNE_PODSerializer::wireSize(sample), writeRaw(sample).size()) << row.id << " " << row.name;
+        }
+    }
+    std::vector<RawData> counted;
+    auto add = [&](auto* value) {
+        using T = std::remove_pointer_t<decltype(value)>;
+        counted.emplace_back(value, MV::typeInfoOf<T>(), true);
+    };
+    for (const MV::ImageDepthEnum depth :
+         {MV::IMAGE_DEPTH_BOOL, MV::IMAGE_DEPTH_UCHAR, MV::IMAGE_DEPTH_CHAR, MV::IMAGE_DEPTH_USHORT,
+          MV::IMAGE_DEPTH_SHORT, MV::IMAGE_DEPTH_INT, MV::IMAGE_DEPTH_FLOAT}) {
+        add(new MV::Image(MV::ImageInfos(5, 3, 2, depth, MV::PIXEL_TYPE_GRAY), 16));
+    }
+    add(new MV::Image());
+    add(new MV::String(std::string(100000, 't').c_str()));
+    add(new MV::Array<MV::Vertex>());
+    auto* vertices = new MV::Array<MV::Vertex>();
+    vertices->resize(70000);
+    add(vertices);
+    auto* texts = new MV::Array<MV::String>();
+    for (const char* text : {"", "one", "three"}) {
+        texts->pushBack(MV::String(text));
+    }
+    add(texts);
+    for (const RawData& value : counted) {
+        EXPECT_EQ(MV::UNE_PODSerializer::wireSize(value), writeRaw(value).size()) << value.getType().typeID();
+    }
     EXPECT_TRUE(reports.reports().empty());
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "EngineServer.h"
 #include "LocalHandle.h"
 #include "SceneDevice.h"
+#include "DataFrameImpl.h"
 #include "RemoteProtocol.h"
 #include "UNE_Core.h"
 #include "mv/ArgumentPacking.h"
@@ -735,24 +737,44 @@ protected:
         return result->succeeded() ? result->get().ptr() : "";
     }
 
-    // The next message of this type that the server sends on a raw connection (it skips the
-    // others); empty on a failed or timed-out read.
-    static MV::ByteString readFramed(int d, uint8_t type) {
+    struct Message {
+        uint8_t type = 0;
+        uint64_t id = 0;
+        MV::ByteString payload;
+    };
+    // The next message the server sends on a raw connection; none on a failed or timed-out
+    // read, and when the server turned the connection away (then refused is set).
+    static std::optional<Message> readMessage(int d, bool* refused = nullptr) {
         timeval patience{std::chrono::duration_cast<std::chrono::seconds>(kPatience).count(), 0};
         ::setsockopt(d, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        std::vector<uint8_t> header(MV::UneMessageHeader::kSize);
+        const ssize_t got = ::recv(d, header.data(), header.size(), MSG_WAITALL);
+        if (got != static_cast<ssize_t>(header.size())) {
+            if (refused != nullptr) {
+                *refused = got >= 4 && std::memcmp(header.data(), MV::UNE_Core::kRefusal, 4) == 0;
+            }
+            return std::nullopt;
+        }
+        const MV::UneMessageHeader decoded = MV::UneMessageHeader::decode(header.data());
+        Message message{decoded.type, decoded.id, MV::ByteString(decoded.length)};
+        if (decoded.length != 0 && ::recv(d, message.payload.data(), message.payload.size(), MSG_WAITALL) !=
+                                       static_cast<ssize_t>(message.payload.size())) {
+            return std::nullopt;
+        }
+        return message;
+    }
+
+    // The next message of this type that the server sends on a raw connection (it skips the
+    // others); empty on a failed or timed-out read, also while other messages keep coming.
+    static MV::ByteString readFramed(int d, uint8_t type) {
+        const auto deadline = Clock::now() + kPatience;
         for (;;) {
-            std::vector<uint8_t> header(MV::UneMessageHeader::kSize);
-            if (::recv(d, header.data(), header.size(), MSG_WAITALL) != static_cast<ssize_t>(header.size())) {
+            std::optional<Message> message = readMessage(d);
+            if (!message || Clock::now() > deadline) {
                 return MV::ByteString();
             }
-            const MV::UneMessageHeader decoded = MV::UneMessageHeader::decode(header.data());
-            MV::ByteString payload(decoded.length);
-            if (decoded.length != 0 &&
-                ::recv(d, payload.data(), payload.size(), MSG_WAITALL) != static_cast<ssize_t>(payload.size())) {
-                return MV::ByteString();
-            }
-            if (decoded.type == type) {
-                return payload;
+            if (message->type == type) {
+                return message->payload;
             }
         }
     }
@@ -802,10 +824,100 @@ protected:
                        [](const void* got) -> int64_t { return *static_cast<const uint32_t*>(got); });
     }
 
+    // Closes a raw connection, resetting it (nothing of it is read any more) or with a farewell.
+    void closeRaw(int d, bool reset) {
+        if (reset) {
+            const linger abort{1, 0};
+            ::setsockopt(d, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        } else {
+            ::send(d, "BYE\n", 4, MSG_NOSIGNAL);
+        }
+        ::close(d);
+        raw.erase(std::remove(raw.begin(), raw.end(), d), raw.end());
+    }
+
+    // Reads up to the reply of this type and id: each other message goes to unasked, but the
+    // events, which go to events. None when the connection ends first (refused: the server
+    // turned it away) or the reply does not come in time.
+    std::optional<Message> awaitMessage(int d, uint8_t type, uint64_t id, std::vector<Message>& unasked,
+                                        bool* refused = nullptr) {
+        const auto deadline = Clock::now() + kPatience;
+        for (;;) {
+            std::optional<Message> message = readMessage(d, refused);
+            if (!message || (message->type == type && message->id == id)) {
+                return message;
+            }
+            if (Clock::now() > deadline) {
+                return std::nullopt;
+            }
+            (message->type == MV::EventPush ? events : unasked).push_back(std::move(*message));
+        }
+    }
+
+    // The version through a command and the collection of its result on a raw connection, read
+    // as awaitMessage reads; empty on any failure.
+    std::string askVersion(int d, std::vector<Message>& unasked, bool* refused = nullptr) {
+        const uint64_t sent = ++rawIds;
+        sendFramed(d, MV::SendCommand, sent,
+                   MV::remote::encodeSendCommand(MV::String("SYSTEM.GetVersion"), MV::Array<MV::RawData>(),
+                                                 MV::FunctionTraits<MV::Return<MV::String>()>::info(), false));
+        const std::optional<Message> reply = awaitMessage(d, MV::SendCommandReply, sent, unasked, refused);
+        MV::Return<void> status;
+        uint64_t ticket = 0;
+        if (!reply || MV::remote::decodeSendReply(reply->payload, status, ticket).failed() || status.failed()) {
+            status.ignoreError();
+            return "";
+        }
+        const uint64_t asked = ++rawIds;
+        sendFramed(d, MV::WaitForReturnValue, asked, MV::remote::encodeWaitForValue(ticket, kTextResult, 0));
+        const std::optional<Message> value = awaitMessage(d, MV::WaitForReturnValueReply, asked, unasked);
+        MV::RawData into(nullptr, kTextResult, false);
+        uint64_t left = 0;
+        if (!value || MV::remote::decodeValueReply(value->payload, status, into, left).failed() || status.failed() ||
+            into.getData() == nullptr || into.getType().typeID() != kTextResult.typeID()) {
+            status.ignoreError();
+            return "";
+        }
+        const auto* result = static_cast<const MV::Return<MV::String>*>(into.getData());
+        return result->succeeded() ? result->get().ptr() : "";
+    }
+
+    // A raw connection that the server serves, made as soon as it can be: while the server turns
+    // it away (the last client has not left yet) it connects again. The version it asked for
+    // to know is in version.
+    int connectServed(std::vector<Message>& unasked, std::string& version) {
+        const auto deadline = Clock::now() + kPatience;
+        for (;;) {
+            const int d = connectRaw();
+            bool refused = false;
+            version = askVersion(d, unasked, &refused);
+            if (!refused || Clock::now() > deadline) {
+                return d;
+            }
+            closeRaw(d, false);
+        }
+    }
+
+    // Starts the updates on a raw connection and asks for that many frames pushed; what comes
+    // before the reply to the start goes to unasked.
+    void askForFrames(int d, uint64_t requests, std::vector<Message>& unasked) {
+        sendFramed(d, MV::SendCommand, 1,
+                   MV::remote::encodeSendCommand(MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(),
+                                                 MV::FunctionTraits<MV::Return<void>()>::info(), true));
+        EXPECT_TRUE(awaitMessage(d, MV::SendCommandReply, 1, unasked)) << "the updates did not start";
+        sendFramed(d, MV::PushMode, 2, MV::remote::encodePushMode(true));
+        for (uint64_t i = 0; i < requests; ++i) {
+            sendFramed(d, MV::FrameRequest, 10 + i, MV::ByteString());
+        }
+    }
+
+    void nextClientReadsOnlyWhatItAskedFor(const std::string& config, bool tooLarge);
+
     std::unique_ptr<ServerProcess> server;
     int servedPort = 0;  // the server's port, in a process of its own or in this one
     std::vector<int> raw;
     uint64_t rawIds = 1000;
+    std::vector<Message> events;  // the events awaitMessage read past
 };
 
 // A client that asks for frames and results and never reads is dropped after the send time-out;
@@ -1189,6 +1301,18 @@ bool residentBecomes(pid_t pid, long limit, bool above, std::chrono::seconds wit
     return becomesTrue(within, 100, [&] { return ((*now = residentKiB(pid)) > limit) == above; });
 }
 
+// What the game registers: the camera's images, the scene's labels and points, a user's points.
+std::vector<std::pair<const char*, MV::TypeInfo>> gameData() {
+    return {
+        {"SOURCE.CAMERA.DEPTH.Image", MV::typeInfoOf<MV::Image>()},
+        {"SOURCE.CAMERA.CONFIDENCE.Image", MV::typeInfoOf<MV::Image>()},
+        {"SOURCE.CAMERA.COLOR.Image", MV::typeInfoOf<MV::Image>()},
+        {"SCENE.LabelImage", MV::typeInfoOf<MV::Image>()},
+        {"SCENE.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>()},
+        {"USER1.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>()},
+    };
+}
+
 // At the image size a client uses, the frames a session rendered leave nothing behind in the
 // engine or the server once the session ends (its render buffers are some 14 MB at 640x480, each
 // frame holds copies of what the client registered, and a pushed frame is encoded whole), and the
@@ -1206,16 +1330,7 @@ TEST_F(RawClients, WhatASessionRenderedAtTheSizeAClientUsesGoesWithTheSession) {
     for (int session = 0; session < 2; ++session) {
         SCOPED_TRACE(session == 0 ? "first session" : "next session");
         const int client = connectRaw();
-        // What the game registers: the camera's images, the scene's labels and points, a user's points.
-        const std::pair<const char*, MV::TypeInfo> data[] = {
-            {"SOURCE.CAMERA.DEPTH.Image", MV::typeInfoOf<MV::Image>()},
-            {"SOURCE.CAMERA.CONFIDENCE.Image", MV::typeInfoOf<MV::Image>()},
-            {"SOURCE.CAMERA.COLOR.Image", MV::typeInfoOf<MV::Image>()},
-            {"SCENE.LabelImage", MV::typeInfoOf<MV::Image>()},
-            {"SCENE.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>()},
-            {"USER1.VertexArray", MV::typeInfoOf<MV::Array<MV::Vertex>>()},
-        };
-        for (const auto& [path, type] : data) {
+        for (const auto& [path, type] : gameData()) {
             EXPECT_GE((registration<const MV::String&, const MV::TypeInfo&, bool>(client, "DEVICE.registerData",
                                                                                    MV::String(path), type, true)),
                       0)
@@ -1245,6 +1360,107 @@ TEST_F(RawClients, WhatASessionRenderedAtTheSizeAClientUsesGoesWithTheSession) {
     }
 }
 
+// The stand-in engine behind an engine server in this process, served on a thread of its own,
+// with a device of type D made from the engine and the arguments.
+template <typename D>
+class InProcessServer {
+public:
+    template <typename... Arguments>
+    explicit InProcessServer(Arguments&&... arguments) {
+        const MV::UlvoHandle::Configuration configuration(MV::String(setup->folder->file("engine").c_str()),
+                                                          MV::String("ulvo_config.xml"), MV::String(""),
+                                                          MV::String(""), false, MV::String(""));
+        if (depthengine::EngineCore::create(configuration, nullptr, engine).failed()) {
+            return;
+        }
+        handle = std::make_unique<depthengine::LocalHandle>(engine);
+        device = std::make_unique<D>(*engine, std::forward<Arguments>(arguments)...);
+        server = std::make_unique<depthserver::EngineServer>(*handle, *device);
+        if (server->listen("127.0.0.1", 0, 5000)) {
+            serving = std::thread([this] { server->serve(stop); });
+        }
+    }
+    // The engine's threads call the server until the engine has ended: the server goes last.
+    ~InProcessServer() {
+        stop = true;
+        if (serving.joinable()) {
+            serving.join();
+        }
+        if (server) {
+            server->stopPushing();
+        }
+        device.reset();
+        handle.reset();
+        engine.reset();
+    }
+    InProcessServer(const InProcessServer&) = delete;
+    InProcessServer& operator=(const InProcessServer&) = delete;
+
+    bool listening() const { return serving.joinable(); }
+    int port() const { return server->port(); }
+
+    std::shared_ptr<depthengine::EngineCore> engine;
+    std::unique_ptr<depthengine::LocalHandle> handle;
+    std::unique_ptr<D> device;
+
+private:
+    std::unique_ptr<depthserver::EngineServer> server;
+    std::atomic<bool> stop{false};
+    std::thread serving;
+};
+
+// A point of a device's work where its thread can be held once, for as long as the test wants;
+// the work counts as done each time the thread calls done.
+class Pause {
+public:
+    // Holds the thread the next time it comes here.
+    void arm() {
+        const std::lock_guard<std::mutex> guard(gate);
+        armed = true;
+    }
+    // On the device's thread.
+    void here() {
+        std::unique_lock<std::mutex> guard(gate);
+        if (armed) {
+            armed = false;
+            held = true;
+            changed.notify_all();
+            changed.wait(guard, [&] { return !held; });
+        }
+    }
+    void done() {
+        const std::lock_guard<std::mutex> guard(gate);
+        ++finished;
+        changed.notify_all();
+    }
+
+    // True once the thread is held.
+    bool waitHeld() {
+        std::unique_lock<std::mutex> guard(gate);
+        return changed.wait_for(guard, kPatience, [&] { return held; });
+    }
+    void release() {
+        const std::lock_guard<std::mutex> guard(gate);
+        held = false;
+        changed.notify_all();
+    }
+    // Lets the held thread go; true once it has done its work.
+    bool letGo() {
+        std::unique_lock<std::mutex> guard(gate);
+        const int before = finished;
+        held = false;
+        changed.notify_all();
+        return changed.wait_for(guard, kPatience, [&] { return finished > before; });
+    }
+
+private:
+    std::mutex gate;
+    std::condition_variable changed;
+    bool armed = false;
+    bool held = false;
+    int finished = 0;
+};
+
 // The engine's device, whose data-frame lock can be held open once: a frame being encoded for
 // as long as the test wants.
 class HeldDevice : public depthengine::SceneDevice {
@@ -1253,65 +1469,33 @@ public:
 
     Return<void> lock() override {
         Return<void> locked = SceneDevice::lock();
-        std::unique_lock<std::mutex> guard(gate);
-        if (holdNext) {
-            holdNext = false;
-            held = true;
-            changed.notify_all();
-            changed.wait(guard, [&] { return !held; });
-        }
+        pause.here();
         return locked;
     }
     Return<void> unlock() override {
         Return<void> unlocked = SceneDevice::unlock();
-        const std::lock_guard<std::mutex> guard(gate);
-        ++unlocks;
-        changed.notify_all();
+        pause.done();
         return unlocked;
     }
 
     // Holds the next lock until let go; true once a lock is held.
-    void holdTheNextLock() {
-        const std::lock_guard<std::mutex> guard(gate);
-        holdNext = true;
-    }
-    bool waitHeld() {
-        std::unique_lock<std::mutex> guard(gate);
-        return changed.wait_for(guard, kPatience, [&] { return held; });
-    }
+    void holdTheNextLock() { pause.arm(); }
+    bool waitHeld() { return pause.waitHeld(); }
     // Lets the held lock go; true once it has been unlocked.
-    bool letGo() {
-        std::unique_lock<std::mutex> guard(gate);
-        const int before = unlocks;
-        held = false;
-        changed.notify_all();
-        return changed.wait_for(guard, kPatience, [&] { return unlocks > before; });
-    }
+    bool letGo() { return pause.letGo(); }
 
 private:
-    std::mutex gate;
-    std::condition_variable changed;
-    bool holdNext = false;
-    bool held = false;
-    int unlocks = 0;
+    Pause pause;
 };
 
 // A push client that leaves while its frame is being encoded: the stop of its session lands
 // while the pusher holds the frame, and the frame's items still go with the session once the
 // pusher lets the frame go, also when the next session has started by then.
 TEST_F(RawClients, AFrameBeingEncodedWhenItsClientLeavesGoesWithTheSession) {
-    const MV::UlvoHandle::Configuration engineConfiguration(MV::String(setup->folder->file("engine").c_str()),
-                                                            MV::String("ulvo_config.xml"), MV::String(""),
-                                                            MV::String(""), false, MV::String(""));
-    std::shared_ptr<depthengine::EngineCore> engine;
-    ASSERT_TRUE(depthengine::EngineCore::create(engineConfiguration, nullptr, engine).succeeded());
-    auto handle = std::make_unique<depthengine::LocalHandle>(engine);
-    auto device = std::make_unique<HeldDevice>(*engine, MV::Device::Configuration());
-    depthserver::EngineServer inProcess(*handle, *device);
-    ASSERT_TRUE(inProcess.listen("127.0.0.1", 0, 5000));
-    servedPort = inProcess.port();
-    std::atomic<bool> stop{false};
-    std::thread serving([&] { inProcess.serve(stop); });
+    InProcessServer<HeldDevice> served{MV::Device::Configuration()};
+    ASSERT_TRUE(served.listening());
+    servedPort = served.port();
+    HeldDevice* const device = served.device.get();
 
     // A session that registers the depth image and starts the engine; its data id.
     auto startSession = [&](int client) {
@@ -1370,12 +1554,398 @@ TEST_F(RawClients, AFrameBeingEncodedWhenItsClientLeavesGoesWithTheSession) {
         }
     }
 
-    stop = true;
-    serving.join();
-    inProcess.stopPushing();
-    device.reset();
-    handle.reset();
-    engine.reset();
+}
+
+// The engine's device whose frame, each time the pusher brings it up to date, is the next step
+// of a script: two vertex arrays, each small, large (a message holds only one of them) or
+// absent. A small one has as many vertices as its step's number, so the client tells the steps
+// apart.
+class ScriptedFrames : public depthengine::SceneDevice {
+public:
+    struct Step {
+        bool firstLarge;
+        bool second;  // the second array, large, present
+    };
+    using Items = std::vector<MV::RawData>;  // an item without a value is absent
+
+    ScriptedFrames(depthengine::EngineCore& core, const std::vector<Step>& steps)
+        : ScriptedFrames(core, framesOf(steps)) {}
+    ScriptedFrames(depthengine::EngineCore& core, std::vector<Items> frames)
+        : SceneDevice(core, MV::Device::Configuration()), script(std::move(frames)) {}
+
+    Return<void> updateFrame(bool flag, int timeoutMs) override {
+        Return<void> updated = SceneDevice::updateFrame(flag, timeoutMs);
+        items = MV::Array<Handle>();
+        if (next < script.size()) {
+            const Items& frame = script[next++];
+            items.resize(static_cast<unsigned int>(frame.size()));
+            for (unsigned int i = 0; i < items.size(); ++i) {
+                if (frame[i].getData() != nullptr) {
+                    items[i].data = frame[i];
+                    items[i].valid = true;
+                }
+            }
+        }
+        return updated;
+    }
+    const MV::Array<Handle>& getAll() const override { return items; }
+    MV::Array<Handle>& getAll() override { return items; }
+    // The frame id is read where the pusher tells a frame too large.
+    int32_t getFrameId() override {
+        report.here();
+        return SceneDevice::getFrameId();
+    }
+
+    static MV::RawData vertices(unsigned int count) {
+        auto* values = new MV::Array<MV::Vertex>();
+        values->resize(count);
+        return MV::RawData(values, MV::typeInfoOf<MV::Array<MV::Vertex>>(), true);
+    }
+
+    Pause report;
+
+private:
+    static std::vector<Items> framesOf(const std::vector<Step>& steps) {
+        // 20 bytes a vertex: more than a message holds.
+        const MV::RawData large = vertices(840000);
+        std::vector<Items> frames;
+        for (const Step& step : steps) {
+            const unsigned int number = static_cast<unsigned int>(frames.size() + 1);
+            frames.push_back({step.firstLarge ? large : vertices(number), step.second ? large : MV::RawData()});
+        }
+        return frames;
+    }
+
+    const std::vector<Items> script;
+    size_t next = 0;  // the pusher's alone, as items
+    MV::Array<Handle> items;
+};
+
+// Item sizes that cross the message limit back and forth, as a moving user's vertex array does
+// beside the scene's: every frame that fits is sent, the first ones after frames that did not
+// fit included, and each run of frames that do not fit is told once.
+TEST_F(RawClients, EveryFrameThatFitsIsSentAfterFramesThatDidNot) {
+    using Step = ScriptedFrames::Step;
+    constexpr Step kFits{false, false};
+    const std::vector<Step> script = {
+        kFits, kFits, kFits,
+        {false, true}, {false, true}, {false, true}, {false, true},  // the second array comes
+        kFits, kFits, kFits,                                          // and goes
+        {true, false}, {true, false}, {true, false},                  // the first grows
+        kFits, kFits, kFits,                                          // and shrinks
+        {true, true}, {true, true},
+        kFits, kFits,
+    };
+    InProcessServer<ScriptedFrames> served(script);
+    ASSERT_TRUE(served.listening());
+    servedPort = served.port();
+
+    // What the client should read: the small first array's size for a frame, 0 for a report.
+    std::vector<unsigned int> expected;
+    bool failing = false;
+    for (size_t i = 0; i < script.size(); ++i) {
+        const bool fits = !script[i].firstLarge && !script[i].second;
+        if (fits) {
+            expected.push_back(static_cast<unsigned int>(i + 1));
+        } else if (!failing) {
+            expected.push_back(0);
+        }
+        failing = !fits;
+    }
+
+    const int client = connectRaw();
+    std::vector<Message> unasked;
+    askForFrames(client, 500, unasked);
+    std::vector<unsigned int> read;
+    while (read.size() < expected.size()) {
+        const std::optional<Message> message = readMessage(client);
+        ASSERT_TRUE(message) << "after " << read.size() << " frames and reports";
+        if (message->type == MV::ErrorPush) {
+            MV::Return<void> error;
+            bool fatal = true;
+            MV::String context;
+            ASSERT_TRUE(MV::remote::decodeError(message->payload, error, fatal, context).succeeded());
+            EXPECT_EQ(error.getErrorCode(), 1286u);
+            error.ignoreError();
+            read.push_back(0);
+        } else if (message->type == MV::DataFramePush) {
+            MV::DataFrameImpl frame(0);
+            ASSERT_TRUE(MV::remote::readDataFrameItems(message->payload, frame).succeeded());
+            if (frame.getAll().size() == 0) {
+                break;  // past the script
+            }
+            ASSERT_TRUE(frame.getAll()[0].valid);
+            EXPECT_FALSE(frame.getAll()[1].valid);
+            read.push_back(static_cast<const MV::Array<MV::Vertex>*>(frame.getAll()[0].data.getData())->size());
+        }
+    }
+    EXPECT_EQ(read, expected);
+
+    closeRaw(client, false);
+}
+
+// A frame that takes exactly what a message holds is sent; one a byte larger is told, and the
+// next one, a byte smaller than the first, is sent.
+TEST_F(RawClients, AFrameAtTheMessageLimitIsSentAndOneAByteLargerIsTold) {
+    constexpr size_t kLimit = MV::UneMessageHeader::kMaxPayload;
+    // One text: the frame's id and item count (8 bytes), the text's present flag, type id and
+    // length (9), then its characters.
+    auto frameOf = [](size_t bytes) {
+        auto* text = new MV::String(std::string(bytes - 17, 't').c_str());
+        return ScriptedFrames::Items{MV::RawData(text, MV::typeInfoOf<MV::String>(), true)};
+    };
+    InProcessServer<ScriptedFrames> served(
+        std::vector<ScriptedFrames::Items>{frameOf(kLimit), frameOf(kLimit + 1), frameOf(kLimit - 1)});
+    ASSERT_TRUE(served.listening());
+    servedPort = served.port();
+
+    const int client = connectRaw();
+    std::vector<Message> unasked;
+    askForFrames(client, 2, unasked);
+    EXPECT_TRUE(unasked.empty());
+    // The frames and reports in order, the events left out.
+    std::vector<Message> read;
+    const auto deadline = Clock::now() + kPatience;
+    while (read.size() < 3 && Clock::now() < deadline) {
+        std::optional<Message> message = readMessage(client);
+        ASSERT_TRUE(message) << "after " << read.size() << " frames and reports";
+        if (message->type != MV::EventPush) {
+            read.push_back(std::move(*message));
+        }
+    }
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].type, MV::DataFramePush);
+    EXPECT_EQ(read[0].payload.size(), kLimit);
+    ASSERT_EQ(read[1].type, MV::ErrorPush);
+    MV::Return<void> error;
+    bool fatal = true;
+    MV::String context;
+    ASSERT_TRUE(MV::remote::decodeError(read[1].payload, error, fatal, context).succeeded());
+    EXPECT_EQ(error.getErrorCode(), 1286u);
+    EXPECT_NE(str(error.getError().getMessage()).find(" of 16777216 bytes cannot be sent"), std::string::npos)
+        << error.getDescription().ptr();
+    error.ignoreError();
+    EXPECT_EQ(read[2].type, MV::DataFramePush);
+    EXPECT_EQ(read[2].payload.size(), kLimit - 1);
+    closeRaw(client, false);
+}
+
+// How many items a data-frame payload holds present; -1 when it is malformed.
+int presentItems(const MV::ByteString& payload) {
+    MV::DataFrameImpl frame(0);
+    if (MV::remote::readDataFrameItems(payload, frame).failed()) {
+        return -1;
+    }
+    const MV::Array<MV::DataFrame::Handle>& items = frame.getAll();
+    int present = 0;
+    for (unsigned int i = 0; i < items.size(); ++i) {
+        present += items[i].valid ? 1 : 0;
+    }
+    return present;
+}
+
+// A push client that leaves with its frame requests open, its connection reset while frames
+// are made for it, and a client that connects at once, asks for the version, starts the
+// updates and asks for one frame of its own (it registered nothing: its frame holds no item):
+// the frame or report made for the client that left is not the next client's, though the
+// pusher may end it after the next session has begun. The next client's own frame comes after
+// anything the pusher made before it, so it reads everything the server wrote for it.
+void RawClients::nextClientReadsOnlyWhatItAskedFor(const std::string& config, bool tooLarge) {
+    start({}, config);
+    const MV::ByteString startUpdate = MV::remote::encodeSendCommand(
+        MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(), MV::FunctionTraits<MV::Return<void>()>::info(),
+        true);
+    const std::vector<std::pair<const char*, MV::TypeInfo>> data = gameData();
+    auto enrol = [&](int d, const std::pair<const char*, MV::TypeInfo>& item) {
+        EXPECT_GE((registration<const MV::String&, const MV::TypeInfo&, bool>(d, "DEVICE.registerData",
+                                                                               MV::String(item.first), item.second,
+                                                                               true)),
+                  0)
+            << item.first;
+    };
+    // Fewer under the sanitizers, whose builds take seconds to encode one such frame.
+    constexpr int kRounds = kSlowdown == 1 ? 10 : 3;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<Message> ignored;
+        std::string version;
+        const int leaving = connectServed(ignored, version);
+        ASSERT_EQ(version, "1.0.0 stand-in engine");
+        // Too large, the frames are not sent: the client leaves once the scene's vertex array
+        // that makes them so is registered.
+        for (const auto& item : data) {
+            if (!tooLarge || std::string(item.first) != "SCENE.VertexArray") {
+                enrol(leaving, item);
+            }
+        }
+        sendFramed(leaving, MV::SendCommand, 1, startUpdate);
+        ASSERT_FALSE(readFramed(leaving, MV::SendCommandReply).empty());
+        sendFramed(leaving, MV::PushMode, 2, MV::remote::encodePushMode(true));
+        for (uint64_t i = 0; i < 500; ++i) {
+            sendFramed(leaving, MV::FrameRequest, 10 + i, MV::ByteString());
+        }
+        ASSERT_FALSE(readFramed(leaving, MV::DataFramePush).empty()) << "no frame pushed";
+        if (tooLarge) {
+            enrol(leaving, data[4]);
+        }
+        closeRaw(leaving, true);
+
+        std::vector<Message> unasked;
+        const int next = connectServed(unasked, version);
+        EXPECT_EQ(version, "1.0.0 stand-in engine");
+        sendFramed(next, MV::SendCommand, 1, startUpdate);
+        EXPECT_TRUE(awaitMessage(next, MV::SendCommandReply, 1, unasked));
+        sendFramed(next, MV::PushMode, 2, MV::remote::encodePushMode(true));
+        sendFramed(next, MV::FrameRequest, 3, MV::ByteString());
+        const std::optional<Message> own = awaitMessage(next, MV::DataFramePush, 0, unasked);
+        ASSERT_TRUE(own) << "the next client's frame did not come";
+        EXPECT_EQ(presentItems(own->payload), 0) << "a frame of " << own->payload.size() << " bytes";
+        for (const Message& message : unasked) {
+            ADD_FAILURE() << "the next client got a message of type " << static_cast<int>(message.type) << ", id "
+                          << message.id << ", " << message.payload.size() << " bytes";
+        }
+        closeRaw(next, round % 2 == 0);
+    }
+}
+
+TEST_F(RawClients, TheNextClientGetsNoFrameOfTheClientThatLeft) {
+    nextClientReadsOnlyWhatItAskedFor(setup->fullSizeServer, false);
+}
+
+// At the largest size, where the client that leaves has just asked for frames too large.
+TEST_F(RawClients, AtTheLargestSizeTheNextClientGetsNothingOfTheClientThatLeft) {
+    nextClientReadsOnlyWhatItAskedFor(setup->largeServer, true);
+}
+
+// Sessions one after the other whose frames are too large for a message, each left while its
+// frames still did not fit: each session is told, not only the first.
+TEST_F(RawClients, EachSessionIsToldOfItsFramesTooLarge) {
+    start({}, setup->largeServer);
+    const MV::ByteString startUpdate = MV::remote::encodeSendCommand(
+        MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(), MV::FunctionTraits<MV::Return<void>()>::info(),
+        true);
+    for (const bool reset : {true, false, true}) {
+        SCOPED_TRACE(reset ? "a session reset" : "a session left with a farewell");
+        std::vector<Message> ignored;
+        std::string version;
+        const int client = connectServed(ignored, version);
+        ASSERT_EQ(version, "1.0.0 stand-in engine");
+        EXPECT_GE((registration<const MV::String&, const MV::TypeInfo&, bool>(
+                      client, "DEVICE.registerData", MV::String("SCENE.VertexArray"),
+                      MV::typeInfoOf<MV::Array<MV::Vertex>>(), true)),
+                  0);
+        sendFramed(client, MV::SendCommand, 1, startUpdate);
+        ASSERT_FALSE(readFramed(client, MV::SendCommandReply).empty());
+        sendFramed(client, MV::PushMode, 2, MV::remote::encodePushMode(true));
+        for (uint64_t i = 0; i < 3; ++i) {
+            sendFramed(client, MV::FrameRequest, 10 + i, MV::ByteString());
+        }
+        MV::Return<void> error;
+        bool fatal = true;
+        MV::String context;
+        ASSERT_TRUE(MV::remote::decodeError(readFramed(client, MV::ErrorPush), error, fatal, context).succeeded())
+            << "the session was not told";
+        EXPECT_EQ(error.getErrorCode(), 1286u);
+        EXPECT_FALSE(fatal);
+        EXPECT_EQ(str(context), "DEVICE.DataFrame");
+        EXPECT_GE(numberAfter(str(error.getError().getMessage()), "'SCENE.VertexArray' takes "), 921600LL * 20)
+            << error.getDescription().ptr();
+        error.ignoreError();
+        closeRaw(client, reset);
+    }
+}
+
+// A push client that leaves while the server tells it that its frame is too large, and a client
+// that connects at once and asks for a frame of its own (one that fits): the report made for
+// the client that left is not the next client's, though it is ended once the next session has
+// begun. The next client's frame comes after it, so the next client reads whatever the pusher
+// wrote for it.
+TEST_F(RawClients, AReportBeingMadeWhenItsClientLeavesGoesWithTheSession) {
+    InProcessServer<ScriptedFrames> served(std::vector<ScriptedFrames::Step>{{true, false}, {false, false}});
+    ASSERT_TRUE(served.listening());
+    servedPort = served.port();
+    ScriptedFrames* const device = served.device.get();
+
+    device->report.arm();
+    std::vector<Message> ignored;
+    const int leaving = connectRaw();
+    askForFrames(leaving, 1, ignored);
+    ASSERT_TRUE(device->report.waitHeld()) << "the frame too large was not told";
+    closeRaw(leaving, true);
+    // Its session has ended once the engine has stopped.
+    EXPECT_TRUE(becomesTrue(std::chrono::seconds(5 * kSlowdown), 5,
+                            [&] { return (device->getStatus() & MV::DeviceStatus::kRunning) == 0; }));
+    std::vector<Message> unasked;
+    std::string version;
+    const int next = connectServed(unasked, version);
+    EXPECT_EQ(version, "1.0.0 stand-in engine");
+    device->report.release();
+    askForFrames(next, 1, unasked);
+    const std::optional<Message> own = awaitMessage(next, MV::DataFramePush, 0, unasked);
+    ASSERT_TRUE(own) << "the next client's frame did not come";
+    EXPECT_EQ(presentItems(own->payload), 1);
+    for (const Message& message : unasked) {
+        ADD_FAILURE() << "the next client got a message of type " << static_cast<int>(message.type) << ", "
+                      << message.payload.size() << " bytes";
+    }
+    closeRaw(next, false);
+}
+
+// The status a pushed "DEVICE.Status" event tells; none for another event.
+std::optional<unsigned int> statusOf(const MV::ByteString& event) {
+    MV::String name;
+    MV::Array<MV::RawData> arguments;
+    MV::FunctionTypeInfo type;
+    const Return<void> decoded = MV::remote::decodeEvent(event, name, arguments, type);
+    if (decoded.failed()) {
+        decoded.ignoreError();
+        return std::nullopt;
+    }
+    if (str(name) != "DEVICE.Status" || arguments.size() != 2 || arguments[1].getData() == nullptr ||
+        arguments[1].getType().typeID() != MV::TypeTraits<const MV::Enum&>::id) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned int>(*static_cast<const MV::Enum*>(arguments[1].getData()));
+}
+
+// Sessions one after the other, each connected as soon as the last client left (cutting its
+// connection or with a farewell) while the updates it started ran: the events of a run go with
+// the session that started it, the status that tells its stop at the session's end included.
+// The engine tells its events in order, so each session's first status is that of its own
+// start.
+TEST_F(RawClients, TheNextClientGetsNoEventOfTheRunTheClientThatLeftStarted) {
+    start({}, setup->fullSizeServer);
+    const MV::ByteString startUpdate = MV::remote::encodeSendCommand(
+        MV::String("SERVER.startUpdate"), MV::Array<MV::RawData>(), MV::FunctionTraits<MV::Return<void>()>::info(),
+        true);
+    for (int session = 0; session < 12; ++session) {
+        SCOPED_TRACE("session " + std::to_string(session));
+        std::vector<Message> unasked;
+        std::string version;
+        events.clear();
+        const int client = connectServed(unasked, version);
+        ASSERT_EQ(version, "1.0.0 stand-in engine");
+        sendFramed(client, MV::SendCommand, 1, startUpdate);
+        ASSERT_TRUE(awaitMessage(client, MV::SendCommandReply, 1, unasked));
+        // The statuses told up to that of the start.
+        std::vector<unsigned int> told;
+        const auto deadline = Clock::now() + kPatience;
+        for (size_t read = 0; told.empty() || told.back() != 1;) {
+            if (read == events.size()) {
+                std::optional<Message> message = readMessage(client);
+                ASSERT_TRUE(message && Clock::now() < deadline) << "the start was not told";
+                if (message->type == MV::EventPush) {
+                    events.push_back(std::move(*message));
+                }
+                continue;
+            }
+            if (const std::optional<unsigned int> status = statusOf(events[read++].payload)) {
+                told.push_back(*status);
+            }
+        }
+        EXPECT_EQ(told, std::vector<unsigned int>{1});
+        closeRaw(client, session % 2 == 0);
+    }
 }
 
 TEST(RemoteConnection, APortNobodyServesFailsAfterFiveSeconds) {

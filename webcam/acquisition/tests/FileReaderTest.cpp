@@ -628,6 +628,27 @@ std::vector<uint32_t> CameraCodes(int rate, int count, int64_t start, int pauseA
     return codes;
 }
 
+// Plays the recording of `codes` paced at `rate`: every frame is handed over, in order, each no
+// more than an interval from its time (again while a pause is held), and playback ends at the end.
+void ExpectEveryFrameHandedOverInOrder(const std::wstring& file, const std::vector<uint32_t>& codes, int rate,
+                                       const std::string& name) {
+    int32_t status = -1;
+    const std::vector<HandOver> handed = PlayPacedWithDelays(file, {}, &status, rate);
+    EXPECT_EQ(status, 0) << name;
+    ASSERT_FALSE(handed.empty()) << name;
+    std::vector<int64_t> times, expected;
+    const double intervalMs = 1000.0 / rate;
+    for (size_t i = 0; i < handed.size(); ++i) {
+        if (i > 0 && handed[i].time == handed[i - 1].time) continue;
+        times.push_back(handed[i].time);
+        EXPECT_NEAR(static_cast<double>(handed[i].tick - handed[0].tick),
+                    static_cast<double>(handed[i].time) / 10000.0, intervalMs + 1) << name << " " << i;
+    }
+    for (uint32_t code : codes) expected.push_back(static_cast<int64_t>(code - codes[0]) * 10000);
+    const auto differ = std::mismatch(times.begin(), times.end(), expected.begin(), expected.end());
+    EXPECT_EQ(times, expected) << name << ": first differs at " << (differ.first - times.begin());
+}
+
 // Paced at twice a recording's rate, allowing for its whole-millisecond time words (on the paced
 // grid or off it) and a camera's jitter of a few ms: every frame is handed over in order, each no
 // more than an interval from its time, so a pause (a long step after short ones) is held with the
@@ -656,21 +677,7 @@ TEST(FileReader, PacedAtTwiceARecordingsRateHandsOverEveryFrameAndHoldsItsPause)
                     CameraCodes(r.recorded, kFrames, jittered ? 123456789 : 10000000, pause, 2000, jittered ? jitter : none);
                 const std::string name = std::to_string(r.recorded) + "at" + std::to_string(r.paced) + "_pause" +
                                          std::to_string(pause) + (jittered ? "_jitter" : "");
-                int32_t status = -1;
-                const std::vector<HandOver> handed =
-                    PlayPacedWithDelays(Record(folder / (name + ".avi"), codes), {}, &status, r.paced);
-                EXPECT_EQ(status, 0) << name;
-                ASSERT_FALSE(handed.empty()) << name;
-                std::vector<int64_t> times, expected;
-                const double intervalMs = 1000.0 / r.paced;
-                for (size_t i = 0; i < handed.size(); ++i) {
-                    if (i > 0 && handed[i].time == handed[i - 1].time) continue;
-                    times.push_back(handed[i].time);
-                    EXPECT_NEAR(static_cast<double>(handed[i].tick - handed[0].tick),
-                                static_cast<double>(handed[i].time) / 10000.0, intervalMs + 1) << name << " " << i;
-                }
-                for (uint32_t code : codes) expected.push_back(static_cast<int64_t>(code - codes[0]) * 10000);
-                EXPECT_EQ(times, expected) << name;
+                ExpectEveryFrameHandedOverInOrder(Record(folder / (name + ".avi"), codes), codes, r.paced, name);
             }
         }
     }
@@ -703,22 +710,7 @@ TEST(FileReader, PacedAtOrAboveARecordingsRateHandsOverEveryFrameAfterAPauseOffT
                     CameraCodes(r.recorded, kFrames, 77770000, pause, 1500 + 500 / r.recorded, jitter);
                 const std::string name = std::to_string(r.recorded) + "at" + std::to_string(r.paced) + "_pause" +
                                          std::to_string(pause) + "_seed" + std::to_string(seed);
-                int32_t status = -1;
-                const std::vector<HandOver> handed =
-                    PlayPacedWithDelays(Record(folder / (name + ".avi"), codes), {}, &status, r.paced);
-                EXPECT_EQ(status, 0) << name;
-                ASSERT_FALSE(handed.empty()) << name;
-                std::vector<int64_t> times, expected;
-                const double intervalMs = 1000.0 / r.paced;
-                for (size_t i = 0; i < handed.size(); ++i) {
-                    if (i > 0 && handed[i].time == handed[i - 1].time) continue;
-                    times.push_back(handed[i].time);
-                    EXPECT_NEAR(static_cast<double>(handed[i].tick - handed[0].tick),
-                                static_cast<double>(handed[i].time) / 10000.0, intervalMs + 1) << name << " " << i;
-                }
-                for (uint32_t code : codes) expected.push_back(static_cast<int64_t>(code - codes[0]) * 10000);
-                const auto differ = std::mismatch(times.begin(), times.end(), expected.begin(), expected.end());
-                EXPECT_EQ(times, expected) << name << ": first differs at " << (differ.first - times.begin());
+                ExpectEveryFrameHandedOverInOrder(Record(folder / (name + ".avi"), codes), codes, r.paced, name);
             }
         }
     }

@@ -50,6 +50,7 @@
 #include "wall/CLevelData.h"
 #include "wallgame/GameStateProbe.h"
 #include "walllevel/CLevel.h"
+#include "wallobjects/WallShapes.h"
 #include "wallobjects/WallTracks.h"
 
 namespace brisko {
@@ -300,6 +301,17 @@ std::string DescribeWallEditors() {
             out += "editor.track.items=" + std::to_string(items[1]) + "," + std::to_string(items[2]) + "," +
                    std::to_string(items[3]) + "," + std::to_string(items[4]) + "\n";
         }
+    }
+    // The shapes the walls asked for: the mesh file each names (relative to the data folder) and
+    // whether its mesh loaded ("+") or not ("-").
+    if (const CWallShapeManager* shapes = CWallShapeManager::Get()) {
+        out += "wall.shapes=";
+        for (const CWallShapeData* shape : shapes->GetShapes()) {
+            const CMeshAsset* mesh = shape ? shape->GetMeshAsset() : nullptr;
+            if (shape)
+                out += shape->GetFilename().GetRelativePath() + (mesh && mesh->GetMesh() ? "+" : "-") + ";";
+        }
+        out += "\n";
     }
     CBaseClass* level = ids.FindObject(CLevelEditor::kLevelEditorId);
     if (level && level->IsKindOf(CLevelEditor::kClassName)) {

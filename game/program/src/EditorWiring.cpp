@@ -382,8 +382,12 @@ std::string DescribeEditor() {
                    (node->GetParent() ? NameOf(node->GetParent()) : std::string("none")) + place;
             float x = 0, y = 0;
             if (!window->WorldToScreen(p, x, y)) continue;
+            // Then whether the viewport shows there or another window lies over it.
+            CWindowManager* windows = CWindowManager::Instance();
+            const bool shown = windows && windows->FindWindowAt(static_cast<int32_t>(std::lround(x)),
+                                                                static_cast<int32_t>(std::lround(y))) == window;
             out += "editor.at." + node->GetName() + "=" + std::to_string(std::lround(x)) + "," +
-                   std::to_string(std::lround(y)) + "\n";
+                   std::to_string(std::lround(y)) + (shown ? " shown" : " covered") + "\n";
             ++listed;
         }
     }

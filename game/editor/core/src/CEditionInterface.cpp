@@ -168,8 +168,10 @@ bool CEditionInterface::SetManipulationSpace(int32_t space) {
 void CEditionInterface::Update(float elapsed) {
     FollowDesktopSize();
     CGame* game = GetGame();
-    // Once the desktop's windows have settled at a new size or place (the same places two frames
-    // running, from the second frame on), the scene is brought out from under the workspace's panels.
+    // Once the desktop's own windows (the workspace, the toolbar, the status panel) have settled at
+    // a new size (the same places two frames running, from the second frame on), the scene is
+    // brought out from under the workspace's panels. Panels moved or closed inside the workspace
+    // leave the camera where it is.
     if (m_framingCamera && !m_firstFrame) {
         std::vector<CIntRect> places = WindowPlaces();
         if (!(places == m_lastPlaces)) m_sceneFramePending = true;
@@ -353,6 +355,11 @@ void CEditionInterface::FrameSceneUnderPanels() {
     CViewportWindow* window = GetMainViewportWindow();
     CCamera* camera = window && window->GetViewport() ? window->GetViewport()->GetCamera() : nullptr;
     if (!m_framingCamera || !workspace || !camera || m_inGameMode || window->IsMaximised()) return;
+    if (window->GetCameraMode() != 0 || camera->IsFixedView()) {
+        // Another view chosen (a fixed view, the game camera): the camera is the user's from now on.
+        m_framingCamera = false;
+        return;
+    }
     if (!m_cameraKept) {
         m_cameraKept = true;
         m_startEye = m_framedEye = camera->GetPosition();

@@ -1,12 +1,16 @@
 // Framing a scene into the part of a viewport that panels leave free: the largest free part of a
 // grid, the turned view whose ray through that part's centre keeps the view's own direction, and
-// the nearest eye from which every point shows inside it.
+// the nearest eye from which every point shows inside it; the editor frames its main viewport so
+// at start and after the desktop's size changes, until the user moves the camera or changes its mode.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "AssetChoiceDesktop.h"
+#include "brisko_editor_core_testing/EditorFixture.h"
 #include "editorcore/SceneFraming.h"
 
 namespace brisko::test {
@@ -105,6 +109,106 @@ TEST(SceneFraming, TheEyeKeepsItsLeastDepthAndAPointBehindEveryEyeHasNoFrame) {
     EXPECT_FALSE(EyeFramingPoints(turned, {}, target, 0.0f, eye));
     EXPECT_FALSE(EyeFramingPoints(turned, kScene, CIntRect(), 0.0f, eye));
 }
+
+// A workspace whose one panel is `panel`.
+class CPanelDesktop : public CAssetChoiceDesktop {
+public:
+    bool IsOpenWindow(const CWindow* window) const override { return window == panel; }
+    CWindow* panel = nullptr;
+};
+
+// The viewport (400 x 300 at (0, 30), its camera at (0, 0, -10) looking at the origin) with three
+// frames in its lower half, under a panel over that half.
+class SceneFramingInTheEditor : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        window->SetPosition(0, 30);
+        for (const CVector3& p : {CVector3(-1, -2, 0), CVector3(1, -2, 0), CVector3(0, -1.5f, 0)}) frames.push_back(NewFrame(p));
+        panel = static_cast<CWindow*>(CWindow::CreateInstance());
+        panel->Initialize();
+        panel->SetPosition(0, 190);
+        panel->SetSize(400, 140);
+        root->AddChild(panel, false);
+        desktop.panel = panel;
+        edition->SetDesktop(&desktop);
+        edition->SetGame(&game);
+    }
+    void TearDown() override {
+        edition->SetDesktop(nullptr);
+        edition->SetGame(nullptr);
+        root->RemoveChild(panel);
+        panel->Uninitialize();
+        EditorFixture::TearDown();
+    }
+    // Frames enough for the places to settle and the framing to follow.
+    void Frames() {
+        for (int i = 0; i < 4; ++i) edition->Update(0.0f);
+    }
+    // Whether every frame shows in the viewport with no window over it.
+    bool AllShown() {
+        for (CSceneFrame* f : frames) {
+            float x = 0, y = 0;
+            if (!window->WorldToScreen(WorldPosition(f), x, y) ||
+                manager->FindWindowAt(static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))) != window)
+                return false;
+        }
+        return true;
+    }
+    CPanelDesktop desktop;
+    CRecordingGame game;
+    CWindow* panel = nullptr;
+    std::vector<CSceneFrame*> frames;
+};
+
+TEST_F(SceneFramingInTheEditor, TheSceneIsFramedBesideThePanelAtStartAndFromTheStartCameraAfterEachResize) {
+    const CVector3 startEye(0, 0, -10), startTarget(0, 0, 0);
+    ASSERT_FALSE(AllShown());
+    Frames();
+    const CVector3 framedEye = camera()->GetPosition(), framedTarget = camera()->GetTarget();
+    EXPECT_FALSE(Near(framedEye, startEye));
+    EXPECT_TRUE(AllShown());
+    // Nothing covered at the new size: the start camera comes back.
+    panel->SetVisible(false);
+    root->SetSize(820, 600);
+    Frames();
+    EXPECT_TRUE(Near(camera()->GetPosition(), startEye)) << camera()->GetPosition().z;
+    EXPECT_TRUE(Near(camera()->GetTarget(), startTarget));
+    // Covered again: framed as at start.
+    panel->SetVisible(true);
+    root->SetSize(800, 600);
+    Frames();
+    EXPECT_TRUE(Near(camera()->GetPosition(), framedEye));
+    EXPECT_TRUE(Near(camera()->GetTarget(), framedTarget));
+    EXPECT_TRUE(AllShown());
+}
+
+struct UserCamera {
+    const char* name;
+    int32_t mode;  // the camera mode chosen, or -1 for a camera moved in the free mode
+};
+void PrintTo(const UserCamera& c, std::ostream* out) { *out << c.name; }
+
+class SceneFramingAfterTheUser : public SceneFramingInTheEditor, public ::testing::WithParamInterface<UserCamera> {};
+
+// Once the user has moved the camera or chosen another camera mode, a resize that uncovers the
+// scene leaves the camera where the user left it.
+TEST_P(SceneFramingAfterTheUser, TheCameraStaysWhereTheUserLeftIt) {
+    Frames();
+    ASSERT_TRUE(AllShown());
+    if (GetParam().mode < 0) camera()->SetPosition(camera()->GetPosition() + CVector3(0.5f, 0.25f, 0));
+    else window->SetCameraMode(GetParam().mode);
+    const CVector3 eye = camera()->GetPosition(), target = camera()->GetTarget();
+    panel->SetVisible(false);
+    root->SetSize(820, 600);
+    Frames();
+    EXPECT_TRUE(Near(camera()->GetPosition(), eye));
+    EXPECT_TRUE(Near(camera()->GetTarget(), target));
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, SceneFramingAfterTheUser,
+                         ::testing::Values(UserCamera{"Moved", -1}, UserCamera{"FixedView", 1}, UserCamera{"GameCamera", 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace brisko::test

@@ -62,9 +62,10 @@ public:
     void FollowDesktopSize();
     // When the workspace's panels lie over the scene in the main viewport, moves its camera so
     // that the scene shows in the part they leave free (see FrameSceneInSight); done again from
-    // the start camera whenever the free area changes, until the user moves the camera.
+    // the start camera whenever the desktop's size changes, until the user moves the camera or
+    // chooses another camera mode.
     void FrameSceneUnderPanels();
-    // The places of the desktop and of its windows (empty when hidden).
+    // The places of the desktop and of its own windows (empty when hidden).
     std::vector<CIntRect> WindowPlaces() const;
 
     CSceneGraph* GetSceneGraph() const;
@@ -134,7 +135,7 @@ private:
     bool m_firstFrame = true;
     bool m_launchOnFirstFrame = false;
     // The main viewport's camera as it started and as the scene was last framed in the free part
-    // of the viewport; framing stops once the user has moved it.
+    // of the viewport; framing stops once the user has moved it or changed its mode.
     bool m_sceneFramePending = false;
     bool m_framingCamera = true;
     bool m_cameraKept = false;

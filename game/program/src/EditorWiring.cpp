@@ -50,6 +50,7 @@
 #include "wall/CLevelData.h"
 #include "wallgame/GameStateProbe.h"
 #include "walllevel/CLevel.h"
+#include "wallobjects/WallShapes.h"
 #include "wallobjects/WallTracks.h"
 
 namespace brisko {
@@ -301,6 +302,17 @@ std::string DescribeWallEditors() {
                    std::to_string(items[3]) + "," + std::to_string(items[4]) + "\n";
         }
     }
+    // The shapes the walls asked for: the mesh file each names (relative to the data folder) and
+    // whether its mesh loaded ("+") or not ("-").
+    if (const CWallShapeManager* shapes = CWallShapeManager::Get()) {
+        out += "wall.shapes=";
+        for (const CWallShapeData* shape : shapes->GetShapes()) {
+            const CMeshAsset* mesh = shape ? shape->GetMeshAsset() : nullptr;
+            if (shape)
+                out += shape->GetFilename().GetRelativePath() + (mesh && mesh->GetMesh() ? "+" : "-") + ";";
+        }
+        out += "\n";
+    }
     CBaseClass* level = ids.FindObject(CLevelEditor::kLevelEditorId);
     if (level && level->IsKindOf(CLevelEditor::kClassName)) {
         const auto* editor = static_cast<CLevelEditor*>(level);
@@ -370,8 +382,12 @@ std::string DescribeEditor() {
                    (node->GetParent() ? NameOf(node->GetParent()) : std::string("none")) + place;
             float x = 0, y = 0;
             if (!window->WorldToScreen(p, x, y)) continue;
+            // Then whether the viewport shows there or another window lies over it.
+            CWindowManager* windows = CWindowManager::Instance();
+            const bool shown = windows && windows->FindWindowAt(static_cast<int32_t>(std::lround(x)),
+                                                                static_cast<int32_t>(std::lround(y))) == window;
             out += "editor.at." + node->GetName() + "=" + std::to_string(std::lround(x)) + "," +
-                   std::to_string(std::lround(y)) + "\n";
+                   std::to_string(std::lround(y)) + (shown ? " shown" : " covered") + "\n";
             ++listed;
         }
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,38 @@ TEST(EditorWorkspaceProcess, TheEditorPackageBuildsTheWorkspaceAndThePopupWithTh
     int status = -1;
     EXPECT_FALSE(run.WaitFor(30, [] { return false; }, status)) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// At the editor configuration's default window (800 x 600, no stored placement) the workspace's
+// panels lie over the middle of the main viewport: the scene's objects show in the part they leave
+// free, and a click on each selects it.
+TEST(EditorWorkspaceProcess, AtTheDefaultWindowTheSceneShowsBesideThePanelsAndEachObjectIsClicked) {
+    EditorRun run;
+    if (!run.Prepare("brisko_editor_default_window")) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_TRUE(run.StartEditor()) << run.Report();
+    ASSERT_EQ(run.mainWindow.width, 800);
+    ASSERT_EQ(run.mainWindow.height, 600);
+    const std::vector<std::string> objects{"Floor", "Block", "BlockChild", "Pillar", "Light"};
+    // Each object's place inside the viewport's client area, with no window over it.
+    auto inSight = [&](const std::string& p) {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (std::sscanf(Value(p, "editor.viewport.client").c_str(), "%d,%d,%d,%d", &left, &top, &right, &bottom) != 4)
+            return false;
+        for (const std::string& object : objects) {
+            const std::string at = Value(p, "editor.at." + object);
+            int x = 0, y = 0;
+            if (!Point(at, x, y) || x < left || x >= right || y < top || y >= bottom || at.find(" shown") == std::string::npos)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(run.WaitForProbe(inSight, 60)) << run.Report();
+    for (const std::string& object : objects) {
+        SCOPED_TRACE(object);
+        ASSERT_TRUE(run.ClickAt("editor.at." + object)) << run.Report();
+        EXPECT_TRUE(run.WaitForValue("editor.selection", object + ",", false, 30)) << run.Report();
+    }
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 
 // The object browser lists the live objects of the chosen class and of the classes derived from

@@ -518,6 +518,42 @@ TEST(LevelEditorProcess, ObjectsCreatedWithTheObjectBrowserLetTheProgramEndClean
     EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
 }
 
+// A level object made with the object browser in the sample level and saved with it builds its
+// walls when the next start loads the package: their shapes are found in the shape folder, as a
+// running level finds them, and the start shows no warning.
+TEST(LevelEditorProcess, ALevelSavedInTheSampleLevelLoadsAtTheNextStartWithoutAWarning) {
+    LevelEditorRun run;
+    if (!run.Prepare("brisko_level_editor_saved_level", "1920x1080x24")) GTEST_SKIP() << "Xvfb did not start";
+    const std::filesystem::path level = run.data / "Samples" / "Editor" / "EditorSampleLevel.pkg";
+    ASSERT_TRUE(run.Start()) << run.Report() << ReadFile(run.errors);
+    ASSERT_TRUE(run.MakePackageCurrent("EditorSampleLevel")) << run.Report();
+    ASSERT_TRUE(run.CreateWithTheObjectBrowser("CLevel")) << run.Report() << ReadFile(run.errors);
+    ASSERT_TRUE(run.SavePackage("EditorSampleLevel", level)) << run.Report() << ReadFile(run.errors);
+    ASSERT_NE(ReadBytes(level).find("\nCLevel\n"), std::string::npos);
+    ASSERT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
+
+    // The next start: ready in edit mode, or stopped at a warning (on the error stream at once).
+    std::filesystem::remove(run.probe);
+    ASSERT_TRUE(run.Launch({}, {"Config_BriskoLevelEditor.ini"}));
+    ASSERT_TRUE(run.WaitForProbe([&](const std::string& p) {
+        return ReadFile(run.errors).find("Warning") != std::string::npos ||
+               (Value(p, "editor.ingame") == "0" && !Value(p, "wall.shapes").empty());
+    }, 180)) << run.Report() << ReadFile(run.errors);
+    const std::string errors = ReadFile(run.errors);
+    EXPECT_EQ(errors.find("Failed to load"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("could not load mesh asset"), std::string::npos) << errors;
+    // Every shape of the saved level's walls names its mesh in the shape folder, and it loaded.
+    const std::vector<std::string> shapes = Entries(Value(run.Probe(), "wall.shapes"));
+    EXPECT_FALSE(shapes.empty()) << run.Report();
+    for (const std::string& shape : shapes) {
+        EXPECT_EQ(shape.rfind("Games\\ZovoVize\\Quillmoor\\Shapes\\", 0), 0u) << shape;
+        EXPECT_EQ(shape.back(), '+') << shape;
+    }
+    for (const char* name : {"Easy\\Stand.3DO", "Easy\\Tee.3DO", "Easy\\ArmsUp.3DO", "Easy\\LeftArmUp.3DO"})
+        EXPECT_NE(Value(run.Probe(), "wall.shapes").find(std::string("Shapes\\") + name), std::string::npos) << name;
+    EXPECT_TRUE(run.CloseEditor()) << run.Waits() << ReadFile(run.errors);
+}
+
 // The program started in edit mode, with a wall's beat and an empty beat after it in view.
 class LevelEditorOnAWall : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include "editortools/CGrid.h"
 #include "hud/CHudManager.h"
 #include "pipeline/CViewport.h"
+#include "scene/CCamera.h"
 #include "scene/CGridContext.h"
 #include "scene/CSceneCamera.h"
 #include "scene/CSceneGraph.h"
@@ -23,6 +24,7 @@
 #include "toolkit/CButton.h"
 #include "toolkit/CViewportWindow.h"
 #include "editorcore/IEditorDesktop.h"
+#include "editorcore/SceneFraming.h"
 #include "editorcore/WindowFitting.h"
 #include "toolkit/CWindowManager.h"
 
@@ -166,6 +168,19 @@ bool CEditionInterface::SetManipulationSpace(int32_t space) {
 void CEditionInterface::Update(float elapsed) {
     FollowDesktopSize();
     CGame* game = GetGame();
+    // Once the desktop's own windows (the workspace, the toolbar, the status panel) have settled at
+    // a new size (the same places two frames running, from the second frame on), the scene is
+    // brought out from under the workspace's panels. Panels moved or closed inside the workspace
+    // leave the camera where it is.
+    if (m_framingCamera && !m_firstFrame) {
+        std::vector<CIntRect> places = WindowPlaces();
+        if (!(places == m_lastPlaces)) m_sceneFramePending = true;
+        else if (m_sceneFramePending) {
+            m_sceneFramePending = false;
+            FrameSceneUnderPanels();
+        }
+        m_lastPlaces = std::move(places);
+    }
     if (m_firstFrame && game) {
         if (m_launchOnFirstFrame) LaunchGame();
         m_firstFrame = false;
@@ -323,6 +338,43 @@ void CEditionInterface::FollowDesktopSize() {
             child->GetDecoratorType() == DECORATOR_TitleFrame)
             PlaceWindow(child, FitInside(child->GetRelativeRect(), child->GetMinSize(), local));
     if (auto* workspace = dynamic_cast<IEditorDesktop*>(GetDesktop())) workspace->FitWindows();
+}
+
+std::vector<CIntRect> CEditionInterface::WindowPlaces() const {
+    std::vector<CIntRect> out;
+    CWindowManager* manager = CWindowManager::Instance();
+    CWindow* desktop = manager ? manager->GetRootWindow() : nullptr;
+    if (!desktop) return out;
+    out.push_back(desktop->GetAbsoluteRect());
+    for (CWindow* child : desktop->GetChildren()) out.push_back(child->IsVisible() ? child->GetAbsoluteRect() : CIntRect());
+    return out;
+}
+
+void CEditionInterface::FrameSceneUnderPanels() {
+    auto* workspace = dynamic_cast<IEditorDesktop*>(GetDesktop());
+    CViewportWindow* window = GetMainViewportWindow();
+    CCamera* camera = window && window->GetViewport() ? window->GetViewport()->GetCamera() : nullptr;
+    if (!m_framingCamera || !workspace || !camera || m_inGameMode || window->IsMaximised()) return;
+    if (window->GetCameraMode() != 0 || camera->IsFixedView()) {
+        // Another view chosen (a fixed view, the game camera): the camera is the user's from now on.
+        m_framingCamera = false;
+        return;
+    }
+    if (!m_cameraKept) {
+        m_cameraKept = true;
+        m_startEye = m_framedEye = camera->GetPosition();
+        m_startTarget = m_framedTarget = camera->GetTarget();
+    } else if (!(camera->GetPosition() == m_framedEye) || !(camera->GetTarget() == m_framedTarget)) {
+        // The user has moved the camera since: it stays where it is.
+        m_framingCamera = false;
+        return;
+    }
+    // Framed anew from the start camera, which stays where the panels leave the scene in sight.
+    camera->SetPosition(m_startEye);
+    camera->SetTarget(m_startTarget);
+    FrameSceneInSight(window, [workspace](const CWindow* w) { return workspace->IsOpenWindow(w); });
+    m_framedEye = camera->GetPosition();
+    m_framedTarget = camera->GetTarget();
 }
 
 CIntRect CEditionInterface::FreeDesktopArea() const {

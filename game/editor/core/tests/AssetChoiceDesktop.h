@@ -17,6 +17,7 @@ public:
     void EnableSaveButton(bool) override {}
     CWindow* GetWorkspace() const override { return nullptr; }
     void FitWindows() override {}
+    bool IsOpenWindow(const CWindow*) const override { return false; }
     // No window kinds: the asset choice never opens a window.
     CWindow* ShowWindowKind(const std::string&) override { return nullptr; }
 

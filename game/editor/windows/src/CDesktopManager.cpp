@@ -293,6 +293,10 @@ void CDesktopManager::FitWindows() {
     }
 }
 
+bool CDesktopManager::IsOpenWindow(const CWindow* window) const {
+    return std::find(m_open.begin(), m_open.end(), window) != m_open.end();
+}
+
 bool CDesktopManager::IsMaximised(CWindow* window) const {
     const auto at = m_placements.find(window);
     return at != m_placements.end() && at->second.maximised;

@@ -343,7 +343,10 @@ void CQuillmoorGame::BuildStaging() {
 
 void CQuillmoorGame::CreateManagers() {
     StartSingleton("CLanguageManager");
-    StartSingleton("CWallShapeManager");
+    // A level in the start-up packages builds its walls as it loads: their shapes need the folder
+    // from the start, before the packages (set again once they are loaded).
+    if (auto* shapes = dynamic_cast<CWallShapeManager*>(StartSingleton("CWallShapeManager")))
+        shapes->SetShapeFolder(kShapeFolder);
     if (CBaseClass* boards = StartSingleton("CBoardManager"))
         static_cast<CBoardManager*>(boards)->BoardFinished.Bind(this, &CQuillmoorGame::OnBoardFinished);
     StartSingleton("CAvatarManager");

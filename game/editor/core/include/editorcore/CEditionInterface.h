@@ -7,10 +7,12 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/CBaseClass.h"
 #include "core/CObjectRef.h"
 #include "core/CPathParts.h"
+#include "core/CVector3.h"
 #include "core/ClassMacros.h"
 #include "scene/CIntRect.h"
 
@@ -58,6 +60,13 @@ public:
     void CreateWorkspaceWindows();
     // Keeps the toolbar and the status panel along the desktop's edges after a resize.
     void FollowDesktopSize();
+    // When the workspace's panels lie over the scene in the main viewport, moves its camera so
+    // that the scene shows in the part they leave free (see FrameSceneInSight); done again from
+    // the start camera whenever the desktop's size changes, until the user moves the camera or
+    // chooses another camera mode.
+    void FrameSceneUnderPanels();
+    // The places of the desktop and of its own windows (empty when hidden).
+    std::vector<CIntRect> WindowPlaces() const;
 
     CSceneGraph* GetSceneGraph() const;
     void SetSceneGraph(CSceneGraph* graph);
@@ -125,6 +134,14 @@ private:
     CObjectRefArray m_createdWindows;
     bool m_firstFrame = true;
     bool m_launchOnFirstFrame = false;
+    // The main viewport's camera as it started and as the scene was last framed in the free part
+    // of the viewport; framing stops once the user has moved it or changed its mode.
+    bool m_sceneFramePending = false;
+    bool m_framingCamera = true;
+    bool m_cameraKept = false;
+    CVector3 m_startEye, m_startTarget, m_framedEye, m_framedTarget;
+    // Where the desktop's windows stood at the last frame.
+    std::vector<CIntRect> m_lastPlaces;
     // The free desktop area the desktop's own panels were last kept inside.
     CIntRect m_fittedArea;
     int32_t m_manipulationSpace = 2;

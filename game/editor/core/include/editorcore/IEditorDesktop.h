@@ -30,6 +30,8 @@ public:
     virtual CWindow* GetWorkspace() const = 0;
     // Keeps the workspace's windows inside the desktop's free area.
     virtual void FitWindows() = 0;
+    // Whether the window is one the workspace opened (its panels and views).
+    virtual bool IsOpenWindow(const CWindow* window) const = 0;
 
 protected:
     ~IEditorDesktop() = default;

@@ -75,6 +75,7 @@ public:
     CAssetBrowser* GetAssetBrowser() const;
     CPackageBrowser* GetPackageBrowser() const;
     CWindow* GetWorkspace() const override { return m_workspace; }
+    bool IsOpenWindow(const CWindow* window) const override;
     const std::vector<CWindow*>& GetOpenWindows() const { return m_open; }
     const std::vector<std::unique_ptr<WindowKind>>& GetWindowKinds() const { return m_kinds; }
 

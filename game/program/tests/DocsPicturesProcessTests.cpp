@@ -93,7 +93,19 @@ TEST(DocsPictures, MainMenu) {
     const std::vector<uint32_t> pixels =
         SettledPicture([&] { return program.Capture(window); }, probe, 3, std::chrono::milliseconds(250), 60);
     ASSERT_FALSE(pixels.empty()) << "the main menu did not settle\n" << probe();
-    ExpectMatchesGolden(pixels, kWidth, kHeight, kPictures, "MainMenu", 8, 0.01);
+    const std::string path = kPictures + "/MainMenu.png";
+    if (Updating()) {
+        WritePng(path, pixels, kWidth, kHeight);
+    } else {
+        // A still picture: one pixel in a thousand may differ (llvmpipe's rounding), not a word.
+        const std::vector<uint32_t> picture = ReadPng(path, kWidth, kHeight);
+        ASSERT_EQ(picture.size(), pixels.size()) << "no picture of the window's size at " << path;
+        const int off = PixelsOffBy(pixels, picture, 8);
+        std::printf("%d pixels off by more than 8 levels\n", off);
+        EXPECT_LE(off, kWidth * kHeight / 1000);
+        if (HasFailure())
+            WritePng((std::filesystem::temp_directory_path() / "MainMenu.actual.png").string(), pixels, kWidth, kHeight);
+    }
     program.Close();
 }
 

@@ -48,10 +48,10 @@ def anchors(path):
 
 
 def links(path):
+    """Each link's line and target; a link's text or a tag may run over lines."""
     text = prose(path.read_text(encoding='utf-8'))
-    for number, line in enumerate(text.split('\n'), 1):
-        for m in list(LINK.finditer(line)) + list(HTML.finditer(line)):
-            yield number, m.group(1)
+    for m in sorted(list(LINK.finditer(text)) + list(HTML.finditer(text)), key=lambda m: m.start()):
+        yield text.count('\n', 0, m.start()) + 1, m.group(1)
 
 
 def check(root):

@@ -27,8 +27,10 @@ Back to the [README](../README.md#project); [the same page](#which-keys-do-what)
 
 class LinkCheck(unittest.TestCase):
     def repo(self, files):
-        root = pathlib.Path(tempfile.mkdtemp())
-        self.addCleanup(lambda: __import__('shutil').rmtree(root))
+        top = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(lambda: __import__('shutil').rmtree(top))
+        root = top / 'repo'
+        (top / 'outside.md').write_text('# Outside\n')
         base = {'README.md': GOOD_README, 'docs/playing.md': GOOD_PLAYING, 'docs/layers.md': '# Layers\n',
                 'docs/pictures/a.png': 'png', 'scripts/run': 'x'}
         base.update(files)
@@ -45,6 +47,8 @@ class LinkCheck(unittest.TestCase):
     def test_each_fault_is_found(self):
         cases = [
             ('a link to no file', {'docs/playing.md': GOOD_PLAYING + '[gone](gone.md)\n'}, 'gone.md: names no file'),
+            ('a link whose text runs over two lines', {'docs/playing.md': GOOD_PLAYING + 'see [the\nother](other.md)\n'},
+             'docs/playing.md:6: other.md: names no file'),
             ('a picture that is no file', {'docs/pictures/a.png': None}, 'docs/pictures/a.png: names no file'),
             ('a Markdown picture that is no file', {'docs/layers.md': '# Layers\n![x](pictures/b.png)\n'},
              'pictures/b.png: names no file'),
@@ -55,7 +59,8 @@ class LinkCheck(unittest.TestCase):
              '#what-keys-do-what: names no heading'),
             ('a page of docs/ the README does not link', {'docs/editors.md': '# Editors\n'},
              'no link to docs/editors.md'),
-            ('a link out of the repository', {'docs/layers.md': '# Layers\n[up](../../x)\n'}, '../../x: '),
+            ('a link out of the repository', {'docs/layers.md': '# Layers\n[up](../../outside.md)\n'},
+             '../../outside.md: lies outside the repository'),
         ]
         for what, files, fault in cases:
             with self.subTest(what):

@@ -37,10 +37,10 @@ inline bool WaitForFlowState(ProgramProcess& program, int state, int seconds, co
 // second theme, whose single-player levels stand on an arc, and its rightmost level, the one of the
 // video's last pose, to its level board; then the level (80 s) to its results board, whose probe
 // text is left in `results`. Looking for the entries chooses none (the boards stay those of the
-// themes, then the tracks). Every probe text read during the level is given to `seen`. A level
-// with nobody in view pauses: the wait stops there.
-inline void PlayPlayerEndLevel(ProgramProcess& program, MenuScan& menus, const XWindowInfo& window,
-                               std::string& results, const std::function<void(const std::string&)>& seen = {}) {
+// themes, then the tracks). OpenPlayerEndLevel stops on the level board, as the level starts.
+// Every probe text read during the level is given to `seen`. A level with nobody in view pauses:
+// the wait stops there.
+inline void OpenPlayerEndLevel(ProgramProcess& program, MenuScan& menus, const XWindowInfo& window) {
     const auto probe = [&] { return ReadFile(program.probe); };
     ASSERT_TRUE(WaitForFlowState(program, 11, 120, "CMainMenuQXLBoard ID_MAIN_MENU_QXL_BOARD")) << probe();
     const int column = window.width / 2;
@@ -54,6 +54,13 @@ inline void PlayPlayerEndLevel(ProgramProcess& program, MenuScan& menus, const X
     ASSERT_TRUE(menus.ClickTo(x, y, 26)) << probe();
     ASSERT_TRUE(WaitForFlowState(program, 28, 120, "CLevelBoard ID_LEVEL_BOARD")) << probe();
     ASSERT_EQ(ProbeLine(probe(), "level.data"), "Encore") << probe();
+}
+
+inline void PlayPlayerEndLevel(ProgramProcess& program, MenuScan& menus, const XWindowInfo& window,
+                               std::string& results, const std::function<void(const std::string&)>& seen = {}) {
+    const auto probe = [&] { return ReadFile(program.probe); };
+    OpenPlayerEndLevel(program, menus, window);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     bool paused = false;
     ASSERT_TRUE(WaitForProbe(probe,
                              [&](const std::string& text) {

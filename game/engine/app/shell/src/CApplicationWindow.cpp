@@ -65,14 +65,26 @@ std::string IconFile() {
 
 CApplicationWindow::Direct3DFactory g_direct3DFactory = nullptr;
 
-// The limit the variable gives when it holds just a positive finite number, else `limit`.
-float FrameRateLimitOverride(float limit) {
-    const char* text = std::getenv(kFrameRateLimitVariable);
-    if (!text || !*text) return limit;
+// The variable's value when it holds just a positive finite number, else 0.
+float PositiveVariable(const char* name) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return 0.0f;
     char* end = nullptr;
     const float value = std::strtof(text, &end);
-    if (*end != '\0' || !std::isfinite(value) || !(value > 0.0f)) return limit;
+    if (*end != '\0' || !std::isfinite(value) || !(value > 0.0f)) return 0.0f;
     return value;
+}
+
+// The limit the variable gives, else `limit`.
+float FrameRateLimitOverride(float limit) {
+    const float value = PositiveVariable(kFrameRateLimitVariable);
+    return value > 0.0f ? value : limit;
+}
+
+// The frame time the variable gives, at most half a second (a longer frame is given none), else 0.
+float FixedFrameTimeVariable() {
+    const float value = PositiveVariable(kFrameTimeVariable);
+    return value <= 0.5f ? value : 0.0f;
 }
 
 }  // namespace
@@ -180,6 +192,7 @@ Result CApplicationWindow::LoadConfigFile(const std::string& fileName) {
     }
     if (Settings) FrameRateLimit = static_cast<float>(Settings->GetFrameRateLimit());
     FrameRateLimit = FrameRateLimitOverride(FrameRateLimit);
+    FixedFrameTime = FixedFrameTimeVariable();
     CD3DAppFramework::WindowTitle = WindowTitle;
     Borderless = FullDesktop;
 
@@ -460,6 +473,12 @@ void CApplicationWindow::CheckDeviceCaps() {
 }
 
 gfx::HRESULT CApplicationWindow::FrameMove() {
+    // A fixed frame time stands for the clock's.
+    if (FixedFrameTime > 0.0f) {
+        m_fixedAppTime += FixedFrameTime;
+        Time = static_cast<float>(m_fixedAppTime);
+        ElapsedTime = FixedFrameTime;
+    }
     AppTime = Time;
     const float elapsed = win::FrameElapsed(ElapsedTime);
     UpdateInput(elapsed);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <string>
 
 #include "platform_window_testing/ScriptedClock.h"
 #include "ShellDoubles.h"
@@ -42,8 +44,9 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dir = pattern;
         setenv("BRISKO_SETTINGS_FILE", (m_dir / "settings.ini").c_str(), 1);
-        // A limit exported in the shell that runs the tests must not reach them.
+        // A limit or frame time exported in the shell that runs the tests must not reach them.
         unsetenv(kFrameRateLimitVariable);
+        unsetenv(kFrameTimeVariable);
         RegisterFakeSingletons();
         CDisplay::GetClassInfo();
         CDirectoryBrowsing::GetClassInfo();
@@ -68,6 +71,7 @@ protected:
         }
         SetClockSource(nullptr);
         unsetenv(kFrameRateLimitVariable);
+        unsetenv(kFrameTimeVariable);
         CApplication::SetPolicyFactory(nullptr);
         RecordingServices::Uninstall();
         CFilename::SetDataDirectory(".\\");
@@ -296,28 +300,37 @@ TEST_F(ApplicationTest, TheIniKeepsItsOwnRunGameOnStartup) {
     }
 }
 
-// The variable replaces the settings' frame-rate limit only when it holds just a positive finite
-// number.
-TEST_F(ApplicationTest, TheFrameRateLimitVariableOverridesTheSettingOnlyWithAPositiveNumber) {
+// The variables replace the settings' frame-rate limit and the clock's frame time only when they hold
+// just a positive finite number (a frame time of at most half a second, a longer frame being given
+// none).
+TEST_F(ApplicationTest, TheFrameVariablesTakeOnlyAPositiveNumber) {
     struct Case {
         const char* value;   // nullptr: unset
         float expected;
     };
     const fs::path ini = m_dir / "Config_Test.ini";
     std::ofstream(ini) << "RunFullScreen = false\nFullScreenVSync = false\n";
-    for (const Case& c : {Case{"15", 15.0f}, Case{"7.5", 7.5f}, Case{" 20", 20.0f}, Case{nullptr, 40.0f},
-                          Case{"", 40.0f}, Case{"0", 40.0f}, Case{"-15", 40.0f}, Case{"fast", 40.0f},
-                          Case{"15fps", 40.0f}, Case{"15 ", 40.0f}, Case{"inf", 40.0f}, Case{"nan", 40.0f},
-                          Case{"1e60", 40.0f}}) {
-        SCOPED_TRACE(c.value ? c.value : "(unset)");
-        if (c.value)
-            setenv(kFrameRateLimitVariable, c.value, 1);
-        else
-            unsetenv(kFrameRateLimitVariable);
-        m_app->GetSettings()->SetFrameRateLimit(40);
-        ASSERT_EQ(m_app->GetWindow()->LoadConfigFile(ini.string()), kOk);
-        EXPECT_EQ(m_app->GetWindow()->FrameRateLimit, c.expected);
-    }
+    const auto check = [&](const char* variable, float CApplicationWindow::*field, std::initializer_list<Case> cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(variable) + "=" + (c.value ? c.value : "(unset)"));
+            if (c.value)
+                setenv(variable, c.value, 1);
+            else
+                unsetenv(variable);
+            m_app->GetSettings()->SetFrameRateLimit(40);
+            ASSERT_EQ(m_app->GetWindow()->LoadConfigFile(ini.string()), kOk);
+            EXPECT_EQ(m_app->GetWindow()->*field, c.expected);
+        }
+        unsetenv(variable);
+    };
+    check(kFrameRateLimitVariable, &CApplicationWindow::FrameRateLimit,
+          {Case{"15", 15.0f}, Case{"7.5", 7.5f}, Case{" 20", 20.0f}, Case{nullptr, 40.0f}, Case{"", 40.0f},
+           Case{"0", 40.0f}, Case{"-15", 40.0f}, Case{"fast", 40.0f}, Case{"15fps", 40.0f}, Case{"15 ", 40.0f},
+           Case{"inf", 40.0f}, Case{"nan", 40.0f}, Case{"1e60", 40.0f}});
+    check(kFrameTimeVariable, &CApplicationWindow::FixedFrameTime,
+          {Case{"0.0625", 0.0625f}, Case{"0.5", 0.5f}, Case{" 0.1", 0.1f}, Case{nullptr, 0.0f}, Case{"", 0.0f},
+           Case{"0", 0.0f}, Case{"-0.1", 0.0f}, Case{"0.51", 0.0f}, Case{"2", 0.0f}, Case{"0.1s", 0.0f},
+           Case{"fast", 0.0f}, Case{"inf", 0.0f}, Case{"nan", 0.0f}});
 }
 
 TEST_F(ApplicationTest, StartupPackagesComeFromTheListOrItsPlatformForm) {

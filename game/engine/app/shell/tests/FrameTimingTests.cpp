@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include "platform_window_testing/ScriptedClock.h"
 #include "shell/CApplicationWindow.h"
@@ -114,6 +116,20 @@ TEST_F(FrameTimingTest, ALongStallCountsAsNoTime) {
         EXPECT_EQ(m_window->AppTime, 12.5f);
         EXPECT_EQ(m_host.elapsed, std::vector<float>{c.given}) << c.elapsed;
     }
+}
+
+// A fixed frame time is what every frame is given, a long stall or a short frame alike, and the
+// application time advances by it.
+TEST_F(FrameTimingTest, AFixedFrameTimeIsGivenWhateverTheClockSays) {
+    m_window->FixedFrameTime = 0.0625f;
+    m_window->Time = 12.5f;
+    const float clock[] = {0.6f, 0.001f, 0.3f, 5.0f};
+    for (size_t i = 0; i < std::size(clock); ++i) {
+        m_window->ElapsedTime = clock[i];
+        EXPECT_EQ(m_window->FrameMove(), 0);
+        EXPECT_EQ(m_window->AppTime, 0.0625f * static_cast<float>(i + 1)) << i;
+    }
+    EXPECT_EQ(m_host.elapsed, std::vector<float>(std::size(clock), 0.0625f));
 }
 
 }  // namespace

@@ -118,6 +118,8 @@ public:
     bool HasError = false;
     std::string ErrorText;
     float FrameRateLimit = 0.0f;
+    // Seconds every frame is given instead of the clock's (0: the clock's), from kFrameTimeVariable.
+    float FixedFrameTime = 0.0f;
     bool DirectInput = false;   // the input system started
     // The start-up policy that adjusts the display requirement (not owned).
     IGameStartupPolicy* Policy = nullptr;
@@ -140,6 +142,7 @@ private:
     void DrawStartupPicture();
     win::FrameLimiter m_limiter;
     bool m_framePresented = false;   // by the loop
+    double m_fixedAppTime = 0.0;     // the frames' application time with FixedFrameTime
     bool m_probeWritten = false;
     gfx::Ref<gfx::Texture> m_startupPicture;   // until the loop's first frame
     std::thread::id m_thread;   // the one that created the window and draws in it

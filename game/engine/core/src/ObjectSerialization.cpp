@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CClassInfo.h"
+#include "core/CObjectRef.h"
 #include "core/CObjectRegistry.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
@@ -629,7 +630,14 @@ CBaseClass* ReadObject(CStructuredStorage& storage) {
     CPackageLoadContext* ctx = LoadContext();
     if (!id.empty() && ctx) {
         CObjectIdEntry* entry = ctx->GetEntry(id);
+        // A reference filled here may release a package that holds the object too: it may go.
+        const CObjectRef alive(object);
+        const std::string named = ObjectNamed(object);
         entry->Resolve(object);
+        if (!alive.Get()) {
+            LoadWarning(named + " : The objects that take it by its Id " + id + " release it; it is left out.\n");
+            return nullptr;
+        }
         entry->SetObject(object);
         if (id[0] != '_') object->SetId(id);
     }

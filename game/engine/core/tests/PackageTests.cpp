@@ -1155,6 +1155,54 @@ TEST_F(PackageTest, PackageObjectHoldingItselfUnloadsOnce) {
     EXPECT_EQ(m_manager->GetPackageCount(), 1);
 }
 
+// A package object that gives up a slot of its objects holding itself, or holding a package that
+// holds it, to an object read later under the same Id stays; an object that the release takes along
+// is not used after it; and the package unloads once.
+TEST_F(PackageTest, PackageObjectGivingUpASlotThatHoldsItStays) {
+    const std::string inPlace = "\t\tINPLACE:\n\t\tCPackage\n\t\t(\n\t\t\tName = \"In\"\n\t\t)\n\t\t{\n\t\t\tObjects = \n"
+                                "\t\t\t{\n\t\t\t\tREF: ID_A\n\t\t\t}\n\t\t}\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> read;
+        const char* holder;
+        const char* held;   // the holder's one object, or none
+        const char* warned = nullptr;
+    } cases[] = {
+        {"itself",
+         "@ x\nCPackage\nID = ID_A\n(\n\tName = \"A\"\n)\n{\n\tObjects = \n\t{\n\t\tREF: ID_A\n\t}\n}\n"
+         "CPackage\nID = ID_A\n(\n\tName = \"Later\"\n)\n{\n}\n",
+         {"A", "Later"}, "A", "Later"},
+        {"a package that holds it",
+         "@ x\nCPackage\nID = ID_A\n(\n\tName = \"A\"\n)\n{\n\tObjects = \n\t{\n\t\tREF: ID_B\n\t}\n}\n"
+         "CPackage\nID = ID_B\n(\n\tName = \"B\"\n)\n{\n\tObjects = \n\t{\n\t\tREF: ID_A\n\t}\n}\n"
+         "CPackage\nID = ID_B\n(\n\tName = \"Later\"\n)\n{\n}\n",
+         {"A", "Later"}, "A", "Later"},
+        // A and then In give their slot to Later: A, which In held, goes, and takes Later along.
+        {"a package that holds the object taking the slot",
+         "@ x\nCPackage\nID = ID_A\n(\n\tName = \"A\"\n)\n{\n\tObjects = \n\t{\n\t\tREF: ID_A\n" + inPlace +
+             "\t}\n}\nCPackage\nID = ID_A\n(\n\tName = \"Later\"\n)\n{\n}\n",
+         {"In"}, "In", nullptr,
+         "CPackage of \"Later\" : The objects that take it by its Id ID_A release it; it is left out.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPackage* p = LoadDamaged("Twice.pkg", c.text);
+        EXPECT_EQ(NamesRead(p), c.read);
+        EXPECT_EQ(g_warnings, c.warned ? std::vector<std::string>{std::string("Warning while loading package : \"Twice\"\n\n") + c.warned}
+                                       : std::vector<std::string>{});
+        EXPECT_EQ(p->IsReadInPart(), c.warned != nullptr);
+        auto* holder = static_cast<CPackage*>(FindObject(p, c.holder));
+        ASSERT_NE(holder, nullptr);
+        ASSERT_EQ(holder->GetObjectCount(), c.held ? 1 : 0);
+        if (c.held) {
+            EXPECT_EQ(holder->GetObjectAt(0), FindObject(p, c.held));
+        }
+        Unload(p);
+        EXPECT_EQ(m_manager->GetPackageCount(), 1);
+    }
+}
+
 // A package file may name the manager's class: that object is an ordinary member of the
 // package, and the singleton (with the package hooks it installed) stays the one in use.
 TEST_F(PackageTest, ManagerReadFromAPackageIsNotTheSingleton) {

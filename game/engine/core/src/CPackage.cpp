@@ -80,15 +80,23 @@ void CPackage::SetObjectAt(int32_t index, CBaseClass* object) {
     CBaseClass* old = m_objects[static_cast<size_t>(index)];
     if (old == object) return;
     m_objects.SetAt(static_cast<size_t>(index), object);
-    Release(old);
+    // Registered first: the old object may hold the new one and take it along.
     Register(object);
+    ReleaseFromSlot(old);
+}
+
+void CPackage::ReleaseFromSlot(CBaseClass* object) {
+    const bool clearing = m_clearing;
+    m_clearing = true;
+    Release(object);
+    m_clearing = clearing;
 }
 
 void CPackage::DeleteObjectAt(int32_t index) {
     if (index < 0 || index >= GetObjectCount()) return;
     CBaseClass* old = m_objects[static_cast<size_t>(index)];
     m_objects.RemoveAt(static_cast<size_t>(index));
-    Release(old);
+    ReleaseFromSlot(old);
 }
 
 void CPackage::RemoveObject(CBaseClass* object) {

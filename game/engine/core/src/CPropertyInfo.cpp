@@ -7,13 +7,31 @@
 #include "core/CFilename.h"
 #include "core/CMatrix.h"
 #include "core/CVector2.h"
+#include "core/CStructuredStorage.h"
 #include "core/CVector3.h"
+#include "core/IStringConverter.h"
+#include "core/ObjectSerialization.h"
 
 namespace brisko {
 
 namespace {
 CPropertyInfo* g_currentProperty = nullptr;
 CPropertyInfo::LoadObserver g_loadObserver = nullptr;
+
+// Reads a value as the value of its own line. Not an array's elements, which may share a line.
+class CValueLineSerializer final : public ISerializer {
+public:
+    explicit CValueLineSerializer(const ISerializer& serializer) : m_serializer(serializer) {}
+    Result Write(const void* value, CStructuredStorage& storage) const override {
+        return m_serializer.Write(value, storage);
+    }
+    Result Read(void* value, CStructuredStorage& storage) const override {
+        return ReadValueOnItsLine(m_serializer, value, storage);
+    }
+
+private:
+    const ISerializer& m_serializer;
+};
 }  // namespace
 
 CPropertyInfo* CPropertyInfo::Current() { return g_currentProperty; }
@@ -50,7 +68,10 @@ Result CPropertyInfo::Save(CBaseClass* object, CStructuredStorage& storage) {
 
 Result CPropertyInfo::Load(CBaseClass* object, CStructuredStorage& storage, bool beforeInitialize) {
     NotifyLoad(this, -1);
-    return m_accessor->Load(object, storage, m_serializer, beforeInitialize);
+    if (!m_serializer || storage.IsBinary() || m_category != kCategoryValue)
+        return m_accessor->Load(object, storage, m_serializer, beforeInitialize);
+    const CValueLineSerializer serializer(*m_serializer);
+    return m_accessor->Load(object, storage, &serializer, beforeInitialize);
 }
 
 void CPropertyInfo::ToString(CBaseClass* object, std::string& text) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CClassInfo.h"
+#include "core/CObjectRef.h"
 #include "core/CObjectRegistry.h"
 #include "core/CPackage.h"
 #include "core/CPackageManager.h"
@@ -101,6 +102,103 @@ std::string RestOfLine(CStructuredStorage& s, std::string line = {}) {
     }
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
     return line;
+}
+
+// After a value: true when its line ends (blanks, a comment or a closing bracket may come first).
+// The blanks are read and kept in `blanks`.
+bool ValueEndsItsLine(CStructuredStorage& s, std::string& blanks) {
+    char c;
+    bool got = false;
+    while ((got = RawGet(s, c)) && (c == ' ' || c == '\t')) blanks.push_back(c);
+    if (!got) {
+        s.GetStream()->ClearError();   // the end of the stream ends the line
+        return true;
+    }
+    s.Helper().UngetChar(c);
+    return c == '\n' || c == '\r' || c == '@' || c == '}' || c == ')';
+}
+
+bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Characters just read raw, taken back as read where the stream can (a seek costs a file stream a
+// system call), else by setting the position again.
+void PutBack(CStructuredStorage& s, const std::string& read) {
+    IDataStream* stream = s.GetStream();
+    stream->ClearError();   // the end of the stream, met while looking
+    size_t left = read.size();
+    while (left > 0 && Succeeded(stream->UngetChar(read[left - 1]))) --left;
+    int64_t at = 0;
+    if (left == 0) return;
+    stream->ClearError();
+    if (Succeeded(stream->Tell(at))) stream->Seek(at - static_cast<int64_t>(left), kSeekSet);
+}
+
+// What comes next, read and put back: up to `most` characters.
+std::string Peek(CStructuredStorage& s, size_t most) {
+    std::string ahead;
+    if (s.Helper().HasError()) return ahead;
+    char c;
+    while (ahead.size() < most && RawGet(s, c)) ahead.push_back(c);
+    PutBack(s, ahead);
+    return ahead;
+}
+constexpr size_t kPeekLength = 256;
+
+// The name of a property line ("Name = ..."), or empty.
+std::string PropertyLineName(std::string_view line) {
+    size_t n = 0;
+    while (n < line.size() && IsNameChar(line[n])) ++n;
+    size_t i = n;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    return n > 0 && i < line.size() && line[i] == '=' ? std::string(line.substr(0, n)) : std::string();
+}
+
+// Text that begins with the end of a line: true when the next line that is not blank or a comment
+// begins an object's header, "(" or "ID =".
+bool HeaderFollows(std::string_view ahead) {
+    size_t i = 0;
+    while (i < ahead.size() && (ahead[i] == ' ' || ahead[i] == '\t' || ahead[i] == '\r')) ++i;
+    if (i < ahead.size() && ahead[i] == '@') i = ahead.find('\n', i);
+    if (i >= ahead.size() || ahead[i] != '\n') return false;
+    for (;;) {
+        while (i < ahead.size() && (ahead[i] == ' ' || ahead[i] == '\t' || ahead[i] == '\r' || ahead[i] == '\n')) ++i;
+        if (i >= ahead.size() || ahead[i] != '@') break;
+        i = ahead.find('\n', i);
+    }
+    return i < ahead.size() && (ahead[i] == '(' || PropertyLineName(ahead.substr(i)) == "ID");
+}
+
+// "Class of "Name"" of an object being loaded.
+std::string ObjectNamed(CBaseClass* object) {
+    const std::string& name = object->GetName();
+    return object->GetClassName() + (name.empty() ? "" : " of \"" + name + "\"");
+}
+
+enum class NameEnd { kEquals, kNextObject, kOther };
+
+// Text storage, after a property name: kEquals when "=" follows on its line (it is read), kNextObject
+// when the name stands alone on its line and an object's header follows, so the name is the next
+// object's class word and the group's closing bracket was lost (the stream is put back before the
+// word), kOther for anything else (nothing is read but blanks).
+NameEnd EndOfPropertyName(CStructuredStorage& s, const std::string& name) {
+    char c;
+    bool got = false;
+    int64_t blanks = 0;
+    while ((got = RawGet(s, c)) && (c == ' ' || c == '\t')) ++blanks;
+    if (!got) {
+        s.GetStream()->ClearError();   // the end of the stream: the reader of the "=" reports it
+        return NameEnd::kOther;
+    }
+    if (c == '=') return NameEnd::kEquals;
+    s.Helper().UngetChar(c);
+    int64_t at = 0;
+    if ((c != '\n' && c != '\r' && c != '@') || !HeaderFollows(Peek(s, kPeekLength)) ||
+        Failed(s.GetStream()->Tell(at)) ||
+        Failed(s.GetStream()->Seek(at - blanks - static_cast<int64_t>(name.size()), kSeekSet)))
+        return NameEnd::kOther;
+    return NameEnd::kNextObject;
 }
 
 bool SkipQuoted(CStructuredStorage& s) {
@@ -247,6 +345,10 @@ public:
             if (!s.IsBinary() && !ValueOnTheLine(s)) return SkipUnreadableValue(s, "REF:");
             if (Result r = h.ReadIdentifier(id); Failed(r)) return s.SetResult(r);
             if (!s.IsBinary() && id.empty()) return SkipUnreadableValue(s, "REF: ");
+            // A value's Id with text after it: nothing may wait for it. Elements may share a line.
+            std::string blanks;
+            if (!s.IsBinary() && ctx && ctx->index < 0 && !ValueEndsItsLine(s, blanks))
+                return SkipUnreadableValue(s, "REF: " + id + blanks);
             out = ctx ? ctx->ResolveId(id) : CObjectIdTable::Global().FindObject(id);
             break;
         }
@@ -305,6 +407,89 @@ Result SkipUnreadableValue(CStructuredStorage& storage, const std::string& textR
     LoadWarning(ValueBeingLoaded() + " : Unreadable value \"" + text + "\"; " +
                 (element ? "the element is left empty.\n" : "the value is left as it was.\n"));
     return storage.SetResult(kErrIncorrectData);
+}
+
+Result ReadValueOnItsLine(const ISerializer& serializer, void* value, CStructuredStorage& storage) {
+    if (storage.IsBinary()) return serializer.Read(value, storage);
+    CPackageLoadContext* ctx = LoadContext();
+    // An object held in place leaves the index of its own last element behind.
+    const int32_t index = ctx ? ctx->index : -1;
+    const Result r = serializer.Read(value, storage);
+    if (ctx) ctx->index = index;
+    std::string blanks;
+    if (Failed(r) || storage.Helper().HasError() || ValueEndsItsLine(storage, blanks)) return r;
+    // The value as the file holds it: its line (the last, when it has more) after the name and "=",
+    // up to the text after it.
+    IDataStream* stream = storage.GetStream();
+    std::string text = blanks;
+    int64_t end = 0;
+    if (Succeeded(stream->Tell(end))) {
+        end -= static_cast<int64_t>(blanks.size());
+        const int64_t from = std::max<int64_t>(0, end - static_cast<int64_t>(kLinePiece));
+        if (Succeeded(stream->Seek(from, kSeekSet))) {
+            text.clear();
+            char c;
+            for (int64_t n = from; n < end && RawGet(storage, c); ++n) text.push_back(c);
+            if (const size_t line = text.rfind('\n'); line != std::string::npos) text.erase(0, line + 1);
+            text.erase(0, std::min(text.size(), text.find_first_not_of(" \t")));
+            if (!PropertyLineName(text).empty()) text.erase(0, text.find('=') + 1);
+            text.erase(0, std::min(text.size(), text.find_first_not_of(" \t")));
+        }
+    }
+    return SkipUnreadableValue(storage, text);
+}
+
+bool ArrayBraceLost(CStructuredStorage& storage) {
+    if (storage.IsBinary()) return false;
+    // Blanks and comments up to the next element; only a line's first one tells of a lost brace.
+    char c;
+    bool got = false, lineStart = false;
+    while ((got = RawGet(storage, c)) && (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '@')) {
+        if (c == '@') got = SkipLine(storage);
+        if (!got) break;
+        if (c == '\n' || c == '@') lineStart = true;
+    }
+    if (!got) {
+        storage.GetStream()->ClearError();   // the end of the stream: the array's reader reports it
+        return false;
+    }
+    // What a value begins with: nothing more is looked at.
+    if (!lineStart || c == '}' || (c >= '0' && c <= '9') || c == '"' || c == '-' || c == '+' || c == '.') {
+        storage.Helper().UngetChar(c);
+        return false;
+    }
+    // A name or one other character, blanks, and what follows them: read only as far as they tell.
+    std::string read(1, c);
+    auto next = [&] {
+        got = RawGet(storage, c);
+        if (got) read.push_back(c);
+        return got;
+    };
+    const bool named = IsNameChar(c);
+    if (named) {
+        while (next() && IsNameChar(c)) {
+        }
+    } else {
+        next();
+    }
+    while (got && (c == ' ' || c == '\t')) next();
+    const size_t name = named ? std::find_if_not(read.begin(), read.end(), IsNameChar) - read.begin() : 0;
+    const bool lineEnds = !got || c == '\n' || c == '\r' || c == '@';
+    const bool property = named && got && c == '=';
+    PutBack(storage, read);
+    std::string warning;
+    if (property) {
+        warning = "The array has lost its closing brace; it ends at the next property, " + read.substr(0, name) + ".";
+    } else if (!named && lineEnds) {
+        SkipLine(storage);
+        warning = "The array ends at \"" + read.substr(0, 1) + "\" in place of its closing brace.";
+    } else {
+        // The next object's class word: the object lost its end too, which its reader names.
+        return named && lineEnds && HeaderFollows(Peek(storage, kPeekLength).substr(name));
+    }
+    if (CPackageLoadContext* ctx = LoadContext()) ctx->index = -1;
+    LoadWarning(ValueBeingLoaded() + " : " + warning + "\n");
+    return true;
 }
 
 void InstallObjectSerialization() {
@@ -399,6 +584,11 @@ Result SaveProperties(CBaseClass* object, CStructuredStorage& storage, int32_t g
     return h.HasError() ? h.GetErrorCode() : kOk;
 }
 
+namespace {
+// One group of an object; `objectEnded` when the next object's header ended it, its bracket lost.
+Result LoadGroup(CBaseClass* object, CStructuredStorage& storage, int32_t group, bool& objectEnded);
+}  // namespace
+
 CBaseClass* ReadObject(CStructuredStorage& storage) {
     CStreamHelper& h = storage.Helper();
     std::string className;
@@ -432,14 +622,22 @@ CBaseClass* ReadObject(CStructuredStorage& storage) {
             h.ReadIdentifier(id);
         }
     }
-    LoadProperties(object, storage, 0);
+    bool ended = false;
+    LoadGroup(object, storage, 0, ended);
     object->Initialize();
-    LoadProperties(object, storage, 1);
+    if (!ended) LoadGroup(object, storage, 1, ended);
 
     CPackageLoadContext* ctx = LoadContext();
     if (!id.empty() && ctx) {
         CObjectIdEntry* entry = ctx->GetEntry(id);
+        // A reference filled here may release a package that holds the object too: it may go.
+        const CObjectRef alive(object);
+        const std::string named = ObjectNamed(object);
         entry->Resolve(object);
+        if (!alive.Get()) {
+            LoadWarning(named + " : The objects that take it by its Id " + id + " release it; it is left out.\n");
+            return nullptr;
+        }
         entry->SetObject(object);
         if (id[0] != '_') object->SetId(id);
     }
@@ -447,6 +645,13 @@ CBaseClass* ReadObject(CStructuredStorage& storage) {
 }
 
 Result LoadProperties(CBaseClass* object, CStructuredStorage& storage, int32_t group) {
+    bool ended = false;
+    return LoadGroup(object, storage, group, ended);
+}
+
+namespace {
+
+Result LoadGroup(CBaseClass* object, CStructuredStorage& storage, int32_t group, bool& objectEnded) {
     CStreamHelper& h = storage.Helper();
     CPackageLoadContext* ctx = LoadContext();
     if (ctx) ctx->owner = object;
@@ -472,9 +677,7 @@ Result LoadProperties(CBaseClass* object, CStructuredStorage& storage, int32_t g
             // An action holds no value: the bytes after its index would be read as the next index.
             const bool outside = index >= properties.size();
             if (outside || properties[index]->GetCategory() == kCategoryAction) {
-                const std::string& name = object->GetName();
-                LoadWarning(object->GetClassName() + (name.empty() ? "" : " of \"" + name + "\"") +
-                            " : property index " + std::to_string(index) +
+                LoadWarning(ObjectNamed(object) + " : property index " + std::to_string(index) +
                             (outside ? " out of range" : " names an action") + "; the rest of the file is not read.\n");
                 if (ctx) ctx->aborted = true;
                 return h.SetReadError(kErrIncorrectData);
@@ -487,6 +690,7 @@ Result LoadProperties(CBaseClass* object, CStructuredStorage& storage, int32_t g
 
     char bracket;
     h.ReadChar(bracket);
+    std::string last;
     for (;;) {
         bool end = false;
         if (Failed(storage.IsEndOfGroup(end)) || end) break;
@@ -497,8 +701,16 @@ Result LoadProperties(CBaseClass* object, CStructuredStorage& storage, int32_t g
             if (ctx) ctx->aborted = true;
             return kErrIncorrectData;
         }
+        const NameEnd nameEnd = EndOfPropertyName(storage, name);
+        if (nameEnd == NameEnd::kNextObject) {
+            LoadWarning(ObjectNamed(object) + " : A closing brace is lost" + (last.empty() ? "" : " after " + last) +
+                        "; the object ends where the next one begins.\n");
+            objectEnded = true;
+            return kOk;
+        }
+        last = name;
         char equals;
-        h.ReadChar(equals);
+        if (nameEnd != NameEnd::kEquals) h.ReadChar(equals);
         CPropertyInfo* p = object->FindProperty(name);
         if (p && p->IsSaved() && InGroup(p, group)) {
             load(p);
@@ -512,6 +724,8 @@ Result LoadProperties(CBaseClass* object, CStructuredStorage& storage, int32_t g
     h.ReadChar(bracket);
     return h.HasError() ? h.GetErrorCode() : kOk;
 }
+
+}  // namespace
 
 Result SkipUnknownProperty(CBaseClass* object, const std::string& name, CStructuredStorage& storage, int32_t) {
     if (object) LoadWarning(object->GetClassName() + "::" + name + " : Unknown or obsolete property.\n");

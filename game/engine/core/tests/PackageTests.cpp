@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "BuildPaths.h"
 #include "brisko_core_testing/ChildProcess.h"
 #include "brisko_core_testing/TempFolder.h"
 #include "TestClasses.h"
@@ -73,6 +74,10 @@ public:
     int32_t GetItemCount() const { return static_cast<int32_t>(m_items.Count()); }
     CTestValues* GetItemAt(int32_t i) const { return static_cast<CTestValues*>(m_items[static_cast<size_t>(i)]); }
     void SetItemAt(int32_t i, CTestValues* v) { m_items.SetAt(static_cast<size_t>(i), v); }
+    void AddMark(int32_t v) { marks.push_back(v); }
+    void ClearMarks() { marks.clear(); }
+    int32_t GetMarkCount() const { return static_cast<int32_t>(marks.size()); }
+    int32_t GetMarkAt(int32_t i) const { return marks[static_cast<size_t>(i)]; }
     void Reset() {}
 
     bool enabled = false;
@@ -82,6 +87,7 @@ public:
     CVector3 offset;
     CMatrix placement;
     test::ETestSide side = test::TEST_SIDE_Left;
+    std::vector<int32_t> marks;
 
 private:
     CObjectRef m_link;
@@ -113,8 +119,32 @@ void CTestValues::RegisterProperties(CClassInfo* ci) {
     items.getAt = &CTestValues::GetItemAt;
     items.setAt = &CTestValues::SetItemAt;
     RegisterArrayProperty<CTestValues*>(ci, "Items", items, "CTestValues");
+    ArrayOperations<CTestValues, int32_t> marks;
+    marks.add = &CTestValues::AddMark;
+    marks.clear = &CTestValues::ClearMarks;
+    marks.getCount = &CTestValues::GetMarkCount;
+    marks.getAt = &CTestValues::GetMarkAt;
+    RegisterArrayProperty<int32_t>(ci, "Marks", marks);
     RegisterActionProperty<CTestValues>(ci, "Reset", &CTestValues::Reset);
 }
+
+// Stands in for the classes of a scene file: Name, Parent and Children as a node has them, every
+// other property kept as the text of its line.
+class CTestSceneObject : public CTestNode {
+    BRISKO_REFLECTED_CLASS(CTestSceneObject, CTestNode)
+public:
+    CTestSceneObject() { BRISKO_CONSTRUCT_CLASS(); }
+    Result OnUnknownProperty(const std::string& name, CStructuredStorage& storage, int32_t group) override {
+        std::string& line = lines[std::to_string(group) + " " + name];
+        storage.Helper().SkipBlanks();
+        char c;
+        while (Succeeded(storage.GetStream()->GetChar(c)) && c != '\n') line += c;
+        return kOk;
+    }
+    std::map<std::string, std::string> lines;
+};
+BRISKO_IMPLEMENT_CLASS(CTestSceneObject, CTestNode, false)
+void CTestSceneObject::RegisterProperties(CClassInfo*) {}
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -201,6 +231,8 @@ protected:
         v->SetOffset(CVector3(1.0f, 2.0f, 3.0f));
         v->SetPlacement(CMatrix::Identity());
         v->SetSide(test::TEST_SIDE_Right);
+        v->AddMark(7);
+        v->AddMark(8);
         return v;
     }
 
@@ -481,15 +513,45 @@ TEST_F(PackageTest, DamageInsideAnObjectKeepsTheFileAsideBeforeItIsReplaced) {
     }
 }
 
-// Three objects of every value kind, the middle one with one value that its kind cannot take:
-// the warning names the object and the property, the package is marked read in part, and its
-// first save keeps the file as it was beside the new one.
+// The text of every saved value property of an object, by property name.
+std::map<std::string, std::string> SavedValues(CBaseClass* object) {
+    std::vector<CPropertyInfo*> properties;
+    object->GetProperties(properties);
+    std::map<std::string, std::string> values;
+    for (CPropertyInfo* p : properties)
+        if (p->IsSaved() && p->GetCategory() == kCategoryValue) p->ToString(object, values[p->GetName()]);
+    return values;
+}
+
+// The elements of a value's Items ("-": an empty one) and of its Marks.
+std::string ItemNames(CTestValues* v) {
+    std::string items;
+    for (int32_t i = 0; i < v->GetItemCount(); ++i)
+        items += (i ? " " : "") + (v->GetItemAt(i) ? v->GetItemAt(i)->GetName() : "-");
+    return items;
+}
+std::string Marks(CTestValues* v) {
+    std::string marks;
+    for (int32_t i = 0; i < v->GetMarkCount(); ++i) marks += (i ? " " : "") + std::to_string(v->GetMarkAt(i));
+    return marks;
+}
+
+// Three objects of every value kind, the middle one with one value that its kind cannot take, or
+// with text after a value, or an array that lost its closing brace: the warning names the object
+// and the property, the package is marked read in part, and its first save keeps the file as it
+// was beside the new one. Where the rest is read, every other value and element is the file's.
 TEST_F(PackageTest, UnreadableValueIsNamedAndTheFileKeptAside) {
     static const ClassInfoGetter table[] = {&CTestValues::GetClassInfo};
     RegisterClassTable(table, 1);
+    auto* fresh = static_cast<CTestValues*>(CTestValues::CreateInstance());
+    fresh->Initialize();
+    const std::map<std::string, std::string> defaults = SavedValues(fresh);
+    fresh->Uninitialize();
     CPackage* whole = m_manager->CreatePackage(Name("Values.pkg"));
     for (CTestValues* v : ThreeValues(false)) whole->AddObject(v);
     ASSERT_EQ(m_manager->SavePackage(whole), kOk);
+    std::map<std::string, std::map<std::string, std::string>> file;
+    for (const char* name : {"V0", "V1", "V2"}) file[name] = SavedValues(FindObject(whole, name));
     Unload(whole);
     const std::string text = ReadText(m_tmp.Path() + "Values.pkg");
     const size_t second = text.find("CTestValues\nID = ID_V1");
@@ -501,14 +563,23 @@ TEST_F(PackageTest, UnreadableValueIsNamedAndTheFileKeptAside) {
         if (at != std::string::npos) damaged.replace(at, from.size(), to);
         return damaged;
     };
+    // V2's marks, the last array of the file, without their brace.
+    const size_t lastBrace = text.rfind("\t}");
+    ASSERT_EQ(text.substr(lastBrace - 4), "\t\t8\n\t}\n}") << text;
+    const std::string lastBraceLost = text.substr(0, lastBrace) + "}";
+    const std::string inner = "\t\tINPLACE:\n\t\tCTestValues\n\t\t(\n\t\t\tName = \"Inner\"\n\t\t)\n\t\t{\n"
+                              "\t\t\tMarks = \n\t\t\t{\n\t\t\t\t1\n";
     const struct {
         const char* kind;
-        const char* property;
+        const char* property;   // left as it was, or the array that lost its brace
         std::string damaged;
         bool restRead;   // the objects after it are read
-        const char* items = "V0 V0";   // the elements read ("-": an empty one)
+        const char* items = "V0 V0";   // V1's elements
+        const char* marks = "7 8";
+        const char* warned = nullptr;   // the warning's one line, when not the unreadable value of V1's property
     } cases[] = {
-        {"an enumeration name", "Side", rotted("Side = Right", "Side = Rigth"), true},
+        {"an enumeration name", "Side", rotted("Side = Right", "Side = Rigth"), true, "V0 V0", "7 8",
+         "CTestValues::Side of \"V1\" : Unreadable value \"Rigth\"; the value is left as it was."},
         {"an enumeration name cut", "Side", rotted("Side = Right", "Side ="), true},
         {"a named enumeration value as its number", "Side", rotted("Side = Right", "Side = 1"), true},
         {"a flag", "IsOn", rotted("IsOn = true", "IsOn = ture"), false},
@@ -530,32 +601,81 @@ TEST_F(PackageTest, UnreadableValueIsNamedAndTheFileKeptAside) {
          rotted("\t\tREF: ID_V0", "\t\tREF:"), true, "- V0"},
         {"every element of a reference array", "Items[1]",
          rotted("\t\tREF: ID_V0\n\t\tREF: ID_V0", "\t\tRFE: ID_V0\n\t\tRFE: ID_V0"), true, "- -"},
+        // Text after a value: the whole line is unreadable, the rest is read.
+        {"an int with text after it", "Count", rotted("Count = 12", "Count = 0x"), true, "V0 V0", "7 8",
+         "CTestValues::Count of \"V1\" : Unreadable value \"0x\"; the value is left as it was."},
+        {"a float with text after it", "Speed", rotted("Speed = 0.5", "Speed = 1x"), true, "V0 V0", "7 8",
+         "CTestValues::Speed of \"V1\" : Unreadable value \"1x\"; the value is left as it was."},
+        {"a float with a second number after it", "Speed", rotted("Speed = 0.5", "Speed = 1.5.2"), true,
+         "V0 V0", "7 8", "CTestValues::Speed of \"V1\" : Unreadable value \"1.5.2\"; the value is left as it was."},
+        {"a vector with a fourth number", "Offset", rotted("Offset = 1 2 3", "Offset = 1 2 3 4"), true, "V0 V0",
+         "7 8", "CTestValues::Offset of \"V1\" : Unreadable value \"1 2 3 4\"; the value is left as it was."},
+        {"a colour with text after it", "Tint", rotted("Tint = 255 128 0 255", "Tint = 255 128 0 255 red"), true},
+        {"a flag with text after it", "IsOn", rotted("IsOn = true", "IsOn = trueish"), true, "V0 V0", "7 8",
+         "CTestValues::IsOn of \"V1\" : Unreadable value \"trueish\"; the value is left as it was."},
+        {"a bool with text after it", "Enabled", rotted("Enabled = false", "Enabled = false0"), true},
+        {"an enumeration name with a word after it", "Side", rotted("Side = Right", "Side = Right side"), true,
+         "V0 V0", "7 8", "CTestValues::Side of \"V1\" : Unreadable value \"Right side\"; the value is left as it was."},
+        // The reference waits for an object read later: it must not be filled then either.
+        {"a reference with text after it", "Link", rotted("Link = REF: ID_V0", "Link = REF: ID_V2 x"), true,
+         "V0 V0", "7 8", "CTestValues::Link of \"V1\" : Unreadable value \"REF: ID_V2 x\"; the value is left as it was."},
+        // Elements may share a line: what follows one is the next.
+        {"an element with text after it", "Items[1]", rotted("\t\tREF: ID_V0", "\t\tREF: ID_V0;"), true, "V0 - V0",
+         "7 8", "CTestValues::Items[1] of \"V1\" : Unreadable value \";\"; the element is left empty."},
+        // A lost or rotted closing brace of an array ends it at the next property or at the object's end.
+        {"a reference array's brace turned )", "Items", rotted("\t\tREF: ID_V0\n\t}", "\t\tREF: ID_V0\n\t)"), true,
+         "V0 V0", "7 8", "CTestValues::Items of \"V1\" : The array ends at \")\" in place of its closing brace."},
+        {"a reference array's brace lost", "Items", rotted("\t\tREF: ID_V0\n\t}\n", "\t\tREF: ID_V0\n"), true,
+         "V0 V0", "7 8",
+         "CTestValues::Items of \"V1\" : The array has lost its closing brace; it ends at the next property, Marks."},
+        {"a number array's brace turned ]", "Marks", rotted("\t\t8\n\t}", "\t\t8\n\t]"), true, "V0 V0", "7 8",
+         "CTestValues::Marks of \"V1\" : The array ends at \"]\" in place of its closing brace."},
+        {"a number array's brace lost before the object's", "Marks", rotted("\t\t8\n\t}\n", "\t\t8\n"), true,
+         "V0 V0", "7 8",
+         "CTestValues of \"V1\" : A closing brace is lost after Marks; the object ends where the next one begins."},
+        {"the brace of the file's last array lost", "Marks", lastBraceLost, true, "V0 V0", "7 8",
+         "The file ends inside an object: it is cut short."},
+        {"an array in an object held in place in an array, its brace turned )", "Items",
+         rotted("\t\tREF: ID_V0\n\t\tREF", inner + "\t\t\t)\n\t\t}\n\t\tREF"), true, "Inner V0", "7 8",
+         "CTestValues::Marks of \"Inner\" : The array ends at \")\" in place of its closing brace."},
+        {"an array in an object held in place in an array, its brace lost", "Items",
+         rotted("\t\tREF: ID_V0\n\t\tREF", inner + "\t\t\tSpeed = 2\n\t\t}\n\t\tREF"), true, "Inner V0", "7 8",
+         "CTestValues::Marks of \"Inner\" : The array has lost its closing brace; it ends at the next property, "
+         "Speed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         CPackage* p = LoadDamaged("Values.pkg", c.damaged);
         EXPECT_EQ(g_warnings.size(), 1u);
         const std::string warning = g_warnings.empty() ? std::string() : g_warnings[0];
-        EXPECT_NE(warning.find(std::string("CTestValues::") + c.property + " of \"V1\" : Unreadable value"),
-                  std::string::npos)
-            << warning;
+        if (c.warned) {
+            EXPECT_EQ(warning, std::string("Warning while loading package : \"Values\"\n\n") + c.warned + "\n");
+        } else {
+            EXPECT_NE(warning.find(std::string("CTestValues::") + c.property + " of \"V1\" : Unreadable value"),
+                      std::string::npos)
+                << warning;
+        }
         EXPECT_TRUE(p->IsReadInPart());
         const std::vector<std::string> read = NamesRead(p);
-        EXPECT_EQ(read.size(), c.restRead ? 3u : 2u);
-        if (CBaseClass* v1 = FindObject(p, "V1")) {
-            // The values around the unreadable one are the file's.
-            auto* values = static_cast<CTestValues*>(v1);
-            if (c.restRead) {
-                EXPECT_EQ(values->GetCount(), 12);
-                // An unreadable element keeps its place, empty.
-                std::string items;
-                for (int32_t i = 0; i < values->GetItemCount(); ++i)
-                    items += (i ? " " : "") + (values->GetItemAt(i) ? values->GetItemAt(i)->GetName() : "-");
-                EXPECT_EQ(items, c.items);
-                const bool side = c.property == std::string("Side");
-                EXPECT_EQ(values->GetSide(), side ? test::TEST_SIDE_Left : test::TEST_SIDE_Right);
-                const bool link = c.property == std::string("Link");
-                EXPECT_EQ(values->GetLink(), link ? nullptr : FindObject(p, "V0"));
+        const bool held = std::string(c.items).find("Inner") != std::string::npos;
+        EXPECT_EQ(read.size(), (c.restRead ? 3u : 2u) + held);
+        if (c.restRead) {
+            // Every value but the unreadable one is the file's; that one is left as it was.
+            for (const char* name : {"V0", "V1", "V2"}) {
+                auto* values = static_cast<CTestValues*>(FindObject(p, name));
+                if (!values) {
+                    ADD_FAILURE() << name << " not read";
+                    continue;
+                }
+                std::map<std::string, std::string> expected = file[name];
+                if (name == std::string("V1") && expected.count(c.property)) expected[c.property] = defaults.at(c.property);
+                EXPECT_EQ(SavedValues(values), expected) << name;
+                EXPECT_EQ(ItemNames(values), name == std::string("V1") ? c.items : name == std::string("V0") ? "" : "V0 V0")
+                    << name;
+                EXPECT_EQ(Marks(values), name == std::string("V1") ? c.marks : "7 8") << name;
+            }
+            if (auto* inPlace = static_cast<CTestValues*>(FindObject(p, "Inner"))) {
+                EXPECT_EQ(Marks(inPlace), "1");
             }
         }
         ExpectSavesKeepTheFileAside(p, "Values.pkg", c.damaged);
@@ -566,6 +686,81 @@ TEST_F(PackageTest, UnreadableValueIsNamedAndTheFileKeptAside) {
         EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
         for (const std::string& name : read) EXPECT_NE(FindObject(reread, name), nullptr) << name;
         Unload(reread);
+    }
+}
+
+// The editor's sample scene, its class words read by a stand-in that keeps every line, with one
+// brace lost in each of several ways: the package is read whole but that line, one warning names
+// where, and the first save keeps the file aside.
+TEST_F(PackageTest, SampleSceneWithALostBraceIsReadWholeButThatLine) {
+    static const ClassInfoGetter table[] = {&CTestSceneObject::GetClassInfo};
+    RegisterClassTable(table, 1);
+    std::string text = ReadText(std::string(BRISKO_SOURCE_DATA_DIR) + "Samples/Editor/EditorScene.pkg");
+    ASSERT_FALSE(text.empty());
+    // Each line that is a class word alone names the stand-in.
+    std::string scene;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (line.size() > 1 && line[0] == 'C' && line.find_first_of(" =\t") == std::string::npos) line = "CTestSceneObject";
+        scene += line + (end < text.size() ? "\n" : "");
+        at = end + 1;
+    }
+    auto describe = [&](CPackage* p) {
+        std::vector<std::string> objects;
+        for (int32_t i = 0; i < p->GetObjectCount(); ++i) {
+            auto* o = static_cast<CTestSceneObject*>(p->GetObjectAt(i));
+            std::string d = o->GetName() + " " + o->GetId() + " parent " + (o->GetParent() ? o->GetParent()->GetName() : "-");
+            for (int32_t k = 0; k < o->GetChildCount(); ++k) d += " child " + (o->GetChildAt(k) ? o->GetChildAt(k)->GetName() : "-");
+            for (const auto& [name, line] : o->lines) d += "\n\t" + name + " = " + line;
+            objects.push_back(d);
+        }
+        return objects;
+    };
+    CPackage* whole = LoadDamaged("EditorScene.pkg", scene);
+    const std::vector<std::string> expected = describe(whole);
+    ASSERT_EQ(expected.size(), 7u);
+    EXPECT_NE(expected[3].find("Block ID_EDITOR_BLOCK parent - child BlockChild\n"), std::string::npos) << expected[3];
+    EXPECT_NE(expected[6].find("\t0 ShowGrids = true"), std::string::npos) << expected[6];
+    EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
+    EXPECT_FALSE(whole->IsReadInPart());
+    Unload(whole);
+
+    auto damaged = [&](const std::string& from, const std::string& to, size_t after = 0) {
+        const size_t at = scene.find(from, after);
+        EXPECT_NE(at, std::string::npos) << from;
+        std::string out = scene;
+        if (at != std::string::npos) out.replace(at, from.size(), to);
+        return out;
+    };
+    const size_t light = scene.find("\"Light\"");
+    const struct {
+        const char* what;
+        std::string damaged;
+        const char* warned;
+    } cases[] = {
+        {"the Block's children brace turned )", damaged("BLOCK_CHILD\n\t}", "BLOCK_CHILD\n\t)"),
+         "CTestSceneObject::Children of \"Block\" : The array ends at \")\" in place of its closing brace."},
+        {"the Block's children brace lost", damaged("BLOCK_CHILD\n\t}\n", "BLOCK_CHILD\n"),
+         "CTestSceneObject::Children of \"Block\" : The array has lost its closing brace; it ends at the next "
+         "property, IsPickable."},
+        {"the floor's empty children brace turned )", damaged("\t{\n\t}", "\t{\n\t)"),
+         "CTestSceneObject::Children of \"Floor\" : The array ends at \")\" in place of its closing brace."},
+        {"the light's closing brace lost", damaged("\n}\n", "\n", light),
+         "CTestSceneObject of \"Light\" : A closing brace is lost after ShadowFocusFactor; the object ends where "
+         "the next one begins."},
+        {"the file's last brace lost", scene.substr(0, scene.rfind('}')), "The file ends inside an object: it is cut short."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPackage* p = LoadDamaged("EditorScene.pkg", c.damaged);
+        EXPECT_EQ(describe(p), expected);
+        ASSERT_EQ(g_warnings.size(), 1u);
+        EXPECT_EQ(g_warnings[0], std::string("Warning while loading package : \"EditorScene\"\n\n") + c.warned + "\n");
+        EXPECT_TRUE(p->IsReadInPart());
+        ExpectSavesKeepTheFileAside(p, "EditorScene.pkg", c.damaged);
+        Unload(p);
     }
 }
 
@@ -594,16 +789,6 @@ TEST_F(PackageTest, EnumerationValueOutsideItsTableKeepsItsNumber) {
         EXPECT_TRUE(g_warnings.empty()) << g_warnings[0];
         Unload(p);
     }
-}
-
-// The text of every saved value property of an object, by property name.
-std::map<std::string, std::string> SavedValues(CBaseClass* object) {
-    std::vector<CPropertyInfo*> properties;
-    object->GetProperties(properties);
-    std::map<std::string, std::string> values;
-    for (CPropertyInfo* p : properties)
-        if (p->IsSaved() && p->GetCategory() == kCategoryValue) p->ToString(object, values[p->GetName()]);
-    return values;
 }
 
 // The bytes the writer puts into a binary storage file.
@@ -968,6 +1153,54 @@ TEST_F(PackageTest, PackageObjectHoldingItselfUnloadsOnce) {
     EXPECT_EQ(held->GetObjectAt(held->GetObjectCount() - 1), held);
     Unload(p);
     EXPECT_EQ(m_manager->GetPackageCount(), 1);
+}
+
+// A package object that gives up a slot of its objects holding itself, or holding a package that
+// holds it, to an object read later under the same Id stays; an object that the release takes along
+// is not used after it; and the package unloads once.
+TEST_F(PackageTest, PackageObjectGivingUpASlotThatHoldsItStays) {
+    const std::string inPlace = "\t\tINPLACE:\n\t\tCPackage\n\t\t(\n\t\t\tName = \"In\"\n\t\t)\n\t\t{\n\t\t\tObjects = \n"
+                                "\t\t\t{\n\t\t\t\tREF: ID_A\n\t\t\t}\n\t\t}\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> read;
+        const char* holder;
+        const char* held;   // the holder's one object, or none
+        const char* warned = nullptr;
+    } cases[] = {
+        {"itself",
+         "@ x\nCPackage\nID = ID_A\n(\n\tName = \"A\"\n)\n{\n\tObjects = \n\t{\n\t\tREF: ID_A\n\t}\n}\n"
+         "CPackage\nID = ID_A\n(\n\tName = \"Later\"\n)\n{\n}\n",
+         {"A", "Later"}, "A", "Later"},
+        {"a package that holds it",
+         "@ x\nCPackage\nID = ID_A\n(\n\tName = \"A\"\n)\n{\n\tObjects = \n\t{\n\t\tREF: ID_B\n\t}\n}\n"
+         "CPackage\nID = ID_B\n(\n\tName = \"B\"\n)\n{\n\tObjects = \n\t{\n\t\tREF: ID_A\n\t}\n}\n"
+         "CPackage\nID = ID_B\n(\n\tName = \"Later\"\n)\n{\n}\n",
+         {"A", "Later"}, "A", "Later"},
+        // A and then In give their slot to Later: A, which In held, goes, and takes Later along.
+        {"a package that holds the object taking the slot",
+         "@ x\nCPackage\nID = ID_A\n(\n\tName = \"A\"\n)\n{\n\tObjects = \n\t{\n\t\tREF: ID_A\n" + inPlace +
+             "\t}\n}\nCPackage\nID = ID_A\n(\n\tName = \"Later\"\n)\n{\n}\n",
+         {"In"}, "In", nullptr,
+         "CPackage of \"Later\" : The objects that take it by its Id ID_A release it; it is left out.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPackage* p = LoadDamaged("Twice.pkg", c.text);
+        EXPECT_EQ(NamesRead(p), c.read);
+        EXPECT_EQ(g_warnings, c.warned ? std::vector<std::string>{std::string("Warning while loading package : \"Twice\"\n\n") + c.warned}
+                                       : std::vector<std::string>{});
+        EXPECT_EQ(p->IsReadInPart(), c.warned != nullptr);
+        auto* holder = static_cast<CPackage*>(FindObject(p, c.holder));
+        ASSERT_NE(holder, nullptr);
+        ASSERT_EQ(holder->GetObjectCount(), c.held ? 1 : 0);
+        if (c.held) {
+            EXPECT_EQ(holder->GetObjectAt(0), FindObject(p, c.held));
+        }
+        Unload(p);
+        EXPECT_EQ(m_manager->GetPackageCount(), 1);
+    }
 }
 
 // A package file may name the manager's class: that object is an ordinary member of the

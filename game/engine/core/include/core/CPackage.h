@@ -73,6 +73,9 @@ private:
     void Unregister(CBaseClass* object);
     // Unregisters and uninitialises; the slot must already be gone.
     void Release(CBaseClass* object);
+    // Release of an object whose slot was just given up, which may come back to this package (the
+    // object is this package or holds it): this package stays.
+    void ReleaseFromSlot(CBaseClass* object);
 
     CObjectRefArray m_objects{this, &s_slotListener};
     CFilename m_filename;

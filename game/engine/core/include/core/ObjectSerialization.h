@@ -12,6 +12,7 @@ namespace brisko {
 
 class CBaseClass;
 class CStructuredStorage;
+class ISerializer;
 
 // Installs the object-pointer serializer, the unknown-property handler, the array
 // reference filter and the load observer into the object model. Idempotent.
@@ -44,6 +45,15 @@ Result SkipUnreadableValue(CStructuredStorage& storage, const std::string& textR
 // Text storage: skips the blanks before a value; false when its line ends first (the value is
 // missing). True at the end of the stream, which the reader of the value then reports.
 bool ValueOnTheLine(CStructuredStorage& storage);
+// Reads the value of a value property being loaded. In text storage a value ends its line (blanks,
+// a comment or a closing bracket may follow it): text after it makes the line unreadable, skipped
+// and named as SkipUnreadableValue does, and the value is not delivered.
+Result ReadValueOnItsLine(const ISerializer& serializer, void* value, CStructuredStorage& storage);
+// Text storage, after an array's "{" or one of its elements: true when the array has lost its
+// closing brace, so that the next line is a property line or the next object's header, or when
+// the brace rotted into a line of one character that no element begins with, which is then read.
+// A warning names the object and the array.
+bool ArrayBraceLost(CStructuredStorage& storage);
 
 // Flags of CopyProperties.
 enum CopyFlags : uint32_t {

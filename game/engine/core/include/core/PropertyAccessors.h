@@ -9,6 +9,7 @@
 #include "core/CBaseClass.h"
 #include "core/CPropertyInfo.h"
 #include "core/CStructuredStorage.h"
+#include "core/ObjectSerialization.h"
 
 namespace brisko {
 
@@ -286,6 +287,8 @@ public:
         if (Result r = h.ReadChar(c); Failed(r)) return storage.SetResult(r);
         if (c != '{') return storage.SetResult(kErrIncorrectData);
         for (int32_t i = 0;; ++i) {
+            // A lost brace ends the array at the next property or at the object's end.
+            if (ArrayBraceLost(storage)) return storage.SetResult(kOk);
             if (Result r = h.ReadChar(c); Failed(r)) return storage.SetResult(r);
             if (c == '}') return storage.SetResult(kOk);
             if (Result r = h.UngetChar(c); Failed(r)) return storage.SetResult(r);
